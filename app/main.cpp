@@ -1,0 +1,6 @@
+// qbk: the album editor.
+#include "app/program.h"
+
+int main(int argc, char** argv) {
+    return app::RunProgram(argc, argv);
+}
