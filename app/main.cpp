@@ -1,6 +1,4 @@
 // qbk: the album editor.
 #include "app/program.h"
 
-int main(int argc, char** argv) {
-    return app::RunProgram(argc, argv);
-}
+int main(int argc, char** argv) { return app::RunProgram(argc, argv); }
