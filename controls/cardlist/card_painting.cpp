@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "controls/cardlist/card_fill_painting.h"
 #include "platform/ui/controls/controls.h"
@@ -361,25 +362,18 @@ void CardPainter::DrawItemValue(ui::TCanvas& canvas, TFineCard& card, int card_i
             wrap | TDrawTextFlags::dtEndEllipsis | Horizontal(ti->ValueAlignment()) | Vertical(ti->ValueLayout()));
         return;
     }
-    // Rating pictures from the value's top-left, wrapping before the right edge.
+    // Rating pictures where a click finds them.
     const int v = item.AsInteger();
-    const ui::TSize cell = RatingPictureSize();
-    if (cell.cx <= 0) return;
-    int x = value.Left;
-    int y = value.Top;
-    for (int i = 1; i <= ti->RatingCount(); ++i) {
-        const ui::TPicture* picture = v < i ? s_.rating_inactive : s_.rating_active;
+    const std::vector<TRect> places =
+        RatingPicturePlaces(value, RatingPictureSize(), s_.hor_spacing, ti->RatingCount());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const ui::TPicture* picture = v < static_cast<int>(i) + 1 ? s_.rating_inactive : s_.rating_active;
         const ui::TGraphic* graphic = picture ? picture->Graphic() : nullptr;
         if (graphic != nullptr && !graphic->Empty()) {
             std::unique_ptr<ui::TGraphic> copy = graphic->NewOfSameClass();
             copy->Assign(graphic);
             copy->SetTransparent(true);
-            canvas.Draw(x, y, *copy);
-        }
-        x += cell.cx;
-        if (!(x < value.Right - s_.hor_spacing - 5)) {
-            y += cell.cy;
-            x = value.Left;
+            canvas.Draw(places[i].Left, places[i].Top, *copy);
         }
     }
 }
