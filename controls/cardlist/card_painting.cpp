@@ -311,12 +311,13 @@ void CardPainter::DrawItemValue(ui::TCanvas& canvas, TFineCard& card, int card_i
     if (item.DataType() == TFineCardItemDataType::idtBoolean && s_.checked != nullptr && s_.unchecked != nullptr) {
         const TRect box = ItemCheckBoxRect(value, ti->ValueAlignment(), ti->ValueLayout(), s_.check_box_size);
         theme::VisualStyles& styles = s_.styles ? *s_.styles : theme::CurrentVisualStyles();
-        if (styles.IsThemeActive()) {
-            if (std::unique_ptr<theme::ThemeData> data = styles.OpenThemeData("button")) {
-                data->DrawThemeBackground(
-                    canvas, theme::kCheckBoxPart,
-                    item.AsBoolean() ? theme::kCheckBoxCheckedState : theme::kCheckBoxUncheckedState, box);
-            }
+        // A style that is active but opens no theme data (the library bound on this platform
+        // has no themed drawing) leaves the box to the list's own bitmaps, as no style does.
+        std::unique_ptr<theme::ThemeData> data = styles.IsThemeActive() ? styles.OpenThemeData("button") : nullptr;
+        if (data) {
+            data->DrawThemeBackground(canvas, theme::kCheckBoxPart,
+                                      item.AsBoolean() ? theme::kCheckBoxCheckedState : theme::kCheckBoxUncheckedState,
+                                      box);
         } else if (value.Right >= box.Left + s_.check_box_size) {
             canvas.Draw(box.Left, box.Top, item.AsBoolean() ? *s_.checked : *s_.unchecked);
         }
