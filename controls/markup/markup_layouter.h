@@ -21,6 +21,10 @@ constexpr int kBulletSize = 8;
 constexpr int kBulletTop = 2;
 constexpr const char* kLineProbe = "gh";  // the text whose height is one line of the font
 constexpr int kLargestPoints = 1000;
+// How a run is measured and drawn: one line on the line's bottom, a tab reaching the next stop
+// (every 8 average characters of the run's font, from the run's start).
+constexpr TDrawTextFlags kRunFlags =
+    TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom | TDrawTextFlags::dtExpandTabs;
 
 // Positions and extents in a layout are held within this many pixels either way: far beyond any
 // screen, and far enough inside the range of int that a position plus a picture's size, an

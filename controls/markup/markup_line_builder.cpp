@@ -125,8 +125,7 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, RemainingText& t
     }
     const std::string shown = no_prefix_ ? run : WithoutPrefixes(run);
     ui::TRect calc = ui::Rect(rect_.Left, line.top, rect_.Right, line.top + line.height);
-    ui::DrawText(canvas_, shown, calc,
-                 TDrawTextFlags::dtCalcRect | TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom);
+    ui::DrawText(canvas_, shown, calc, TDrawTextFlags::dtCalcRect | kRunFlags);
     const int w = std::clamp(calc.Width(), 0, kExtentLimit);
     line.width = AddExtent(line.width, w);
     // A run that does not fit moves to the next line, unless nothing stands on this one yet:
@@ -150,7 +149,7 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, RemainingText& t
     op.op.width = w;
     op.op.shadow = shadow_;
     op.op.error = error_;
-    op.op.flags = TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom;
+    op.op.flags = kRunFlags;
     if (!o_.word_wrap) op.op.flags = op.op.flags | TDrawTextFlags::dtEndEllipsis;
     // Turned text leaves its line's band; cutting it there would leave nothing of it.
     if (op.op.font.orientation != 0) op.op.flags = op.op.flags | TDrawTextFlags::dtNoClip;

@@ -1,6 +1,7 @@
 // The markup renderer: a corpus of texts measured and hit-tested, and the pixels it draws.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -255,6 +256,19 @@ TEST_F(MarkupRendererTest, PositionsStayInRangeHoweverFarATextReaches) {
             layout.Paint(Canvas(), {});
         }
     }
+}
+
+// A tab in a run moves the text after it on to the next stop, every 8 average characters of the
+// run's font from the run's start: the line measures so, and its pixels stand so.
+TEST_F(MarkupRendererTest, ATabReachesTheNextStop) {
+    const int stop = 8 * QFontMetrics(ui::MakeQFont(Canvas().Font())).averageCharWidth();
+    ASSERT_GT(stop, WidthIn("ab") + 2);
+    EXPECT_EQ(Measure("ab\tX", kWide, false).width, stop + WidthIn("X") + 2);
+    EXPECT_EQ(Measure("ab\tX", kWide, true).width, stop + WidthIn("X") + 2);
+    Paint("ab\tX", kWide);
+    EXPECT_TRUE(AnyPixel(ui::Rect(0, 0, WidthIn("ab"), gh_), ui::clBlack));
+    EXPECT_FALSE(AnyPixel(ui::Rect(WidthIn("ab") + 1, 0, stop, gh_), ui::clBlack));
+    EXPECT_TRUE(AnyPixel(ui::Rect(stop, 0, stop + WidthIn("X"), gh_), ui::clBlack));
 }
 
 TEST_F(MarkupRendererTest, AnchorUnderThePoint) {
