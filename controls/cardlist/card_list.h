@@ -55,8 +55,9 @@ using TFineCardItemEvent = std::function<void(TCustomFineCardList* sender, int c
 using TFineCardCaptionGetDisplText = std::function<void(TCustomFineCardList* sender, int cardIndex, std::string& text)>;
 using TFineCardItemGetDisplText =
     std::function<void(TCustomFineCardList* sender, int cardIndex, int itemIndex, std::string& text)>;
+// A rating click: the handler may change the value the item takes; allowChange is always true.
 using TCardRatingChangeEvent = std::function<void(TCustomFineCardList* sender, TFineCard* card, TFineCardItem* item,
-                                                  int& newValue, bool& allowChange)>;
+                                                  int& newValue, bool allowChange)>;
 using TCardCheckChangeEvent = std::function<void(TCustomFineCardList* sender, TFineCard* card, TFineCardItem* item)>;
 using TFineCardCompareEvent = std::function<void(TCustomFineCardList* sender, TFineCard* a, TFineCard* b, int& res)>;
 using TFineCardItemURLEvent = std::function<void(TCustomFineCardList* sender, int cardIndex, int itemIndex,

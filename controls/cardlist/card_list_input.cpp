@@ -131,6 +131,8 @@ void TCustomFineCardList::ClickRating(TFineCard& card, int itemIndex, const ui::
     const TFineCardTemplateItem* ti = template_->Items().Items(itemIndex);
     const ui::TSize cell = RatingPictureSize();
     if (cell.cx <= 0 || cell.cy <= 0 || !ShowsRatingPictures(ti->ItemEditor())) return;
+    // A read-only rating is shown, never changed: a click on it is only a click.
+    if (read_only_ || ti->ReadOnly()) return;
     int rating = card.RatingAtPoint(itemIndex, p.X, p.Y);
     if (rating < 0) {
         // Just left of the pictures clears the rating.
@@ -146,9 +148,8 @@ void TCustomFineCardList::ClickRating(TFineCard& card, int itemIndex, const ui::
     }
     if (rating < 0) return;
     int value = rating;
-    bool allow = true;
     const int card_id = card.ID();
-    if (OnCardRatingChange) OnCardRatingChange(this, &card, card.Items().Items(itemIndex), value, allow);
+    if (OnCardRatingChange) OnCardRatingChange(this, &card, card.Items().Items(itemIndex), value, true);
     // The handler may have freed the card; the new value goes only to a card still there.
     if (TFineCard* still = cards_->FindCardID(card_id)) still->Items().Items(itemIndex)->SetAsInteger(value);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "controls/cardlist/card_fill_painting.h"
 #include "platform/ui/controls/controls.h"
@@ -310,12 +311,13 @@ void CardPainter::DrawItemValue(ui::TCanvas& canvas, TFineCard& card, int card_i
     if (item.DataType() == TFineCardItemDataType::idtBoolean && s_.checked != nullptr && s_.unchecked != nullptr) {
         const TRect box = ItemCheckBoxRect(value, ti->ValueAlignment(), ti->ValueLayout(), s_.check_box_size);
         theme::VisualStyles& styles = s_.styles ? *s_.styles : theme::CurrentVisualStyles();
-        if (styles.IsThemeActive()) {
-            if (std::unique_ptr<theme::ThemeData> data = styles.OpenThemeData("button")) {
-                data->DrawThemeBackground(
-                    canvas, theme::kCheckBoxPart,
-                    item.AsBoolean() ? theme::kCheckBoxCheckedState : theme::kCheckBoxUncheckedState, box);
-            }
+        // A style that is active but opens no theme data (the library bound on this platform
+        // has no themed drawing) leaves the box to the list's own bitmaps, as no style does.
+        std::unique_ptr<theme::ThemeData> data = styles.IsThemeActive() ? styles.OpenThemeData("button") : nullptr;
+        if (data) {
+            data->DrawThemeBackground(canvas, theme::kCheckBoxPart,
+                                      item.AsBoolean() ? theme::kCheckBoxCheckedState : theme::kCheckBoxUncheckedState,
+                                      box);
         } else if (value.Right >= box.Left + s_.check_box_size) {
             canvas.Draw(box.Left, box.Top, item.AsBoolean() ? *s_.checked : *s_.unchecked);
         }
@@ -361,25 +363,18 @@ void CardPainter::DrawItemValue(ui::TCanvas& canvas, TFineCard& card, int card_i
             wrap | TDrawTextFlags::dtEndEllipsis | Horizontal(ti->ValueAlignment()) | Vertical(ti->ValueLayout()));
         return;
     }
-    // Rating pictures from the value's top-left, wrapping before the right edge.
+    // Rating pictures where a click finds them.
     const int v = item.AsInteger();
-    const ui::TSize cell = RatingPictureSize();
-    if (cell.cx <= 0) return;
-    int x = value.Left;
-    int y = value.Top;
-    for (int i = 1; i <= ti->RatingCount(); ++i) {
-        const ui::TPicture* picture = v < i ? s_.rating_inactive : s_.rating_active;
+    const std::vector<TRect> places =
+        RatingPicturePlaces(value, RatingPictureSize(), s_.hor_spacing, ti->RatingCount());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const ui::TPicture* picture = v < static_cast<int>(i) + 1 ? s_.rating_inactive : s_.rating_active;
         const ui::TGraphic* graphic = picture ? picture->Graphic() : nullptr;
         if (graphic != nullptr && !graphic->Empty()) {
             std::unique_ptr<ui::TGraphic> copy = graphic->NewOfSameClass();
             copy->Assign(graphic);
             copy->SetTransparent(true);
-            canvas.Draw(x, y, *copy);
-        }
-        x += cell.cx;
-        if (!(x < value.Right - s_.hor_spacing - 5)) {
-            y += cell.cy;
-            x = value.Left;
+            canvas.Draw(places[i].Left, places[i].Top, *copy);
         }
     }
 }

@@ -536,24 +536,30 @@ void TFineCard::NotifySelectionChange() {
     list->SelectionChanged();
 }
 
+std::vector<ui::TRect> RatingPicturePlaces(const ui::TRect& value, ui::TSize cell, int hor_spacing, int count) {
+    std::vector<ui::TRect> places;
+    if (cell.cx <= 0 || cell.cy <= 0) return places;
+    const int row_end = value.Right - hor_spacing - 5;
+    int x = value.Left;
+    int y = value.Top;
+    for (int n = 1; n <= count && y <= value.Bottom; ++n) {
+        places.push_back(ui::Bounds(x, y, cell.cx, cell.cy));
+        x += cell.cx;
+        if (x >= row_end) {
+            x = value.Left;
+            y += cell.cy;
+        }
+    }
+    return places;
+}
+
 ui::TRect TFineCard::RatingPictureRect(int itemIndex, int n) const {
     const ui::TRect none{-1, -1, -1, -1};
     CardListHost* list = CardList();
     if (list == nullptr || itemIndex < 0 || itemIndex >= items_->Count() || n < 1) return none;
-    const ui::TSize cell = list->RatingPictureSize();
-    const ui::TRect vr = items_->Items(itemIndex)->ValueClientRect;
-    int x = vr.Left;
-    int y = vr.Top;
-    for (int k = 1; k <= n; ++k) {
-        if (y > vr.Bottom) return none;
-        if (k == n) return ui::Bounds(x, y, cell.cx, cell.cy);
-        x += cell.cx;
-        if (x > vr.Right - list->CardHorSpacing() - 5) {
-            x = vr.Left;
-            y += cell.cy;
-        }
-    }
-    return none;
+    const std::vector<ui::TRect> places = RatingPicturePlaces(items_->Items(itemIndex)->ValueClientRect,
+                                                              list->RatingPictureSize(), list->CardHorSpacing(), n);
+    return static_cast<int>(places.size()) == n ? places.back() : none;
 }
 
 int TFineCard::RatingAtPoint(int itemIndex, int x, int y) const {
@@ -561,9 +567,11 @@ int TFineCard::RatingAtPoint(int itemIndex, int x, int y) const {
     if (list == nullptr || itemIndex < 0 || itemIndex >= items_->Count()) return -1;
     const TFineCardTemplateItems& tis = list->CardTemplate().Items();
     if (itemIndex >= tis.Count()) return -1;
-    const int count = tis.Items(itemIndex)->RatingCount();
-    for (int n = 1; n <= count; ++n) {
-        if (RatingPictureRect(itemIndex, n).Contains(ui::Point(x, y))) return n;
+    const std::vector<ui::TRect> places =
+        RatingPicturePlaces(items_->Items(itemIndex)->ValueClientRect, list->RatingPictureSize(),
+                            list->CardHorSpacing(), tis.Items(itemIndex)->RatingCount());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].Contains(ui::Point(x, y))) return static_cast<int>(i) + 1;
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/cardlist/card_settings.h"
 #include "controls/cardlist/card_template.h"
@@ -141,6 +142,14 @@ private:
     TFineCard* card_;
 };
 
+// The places of a rating item's `count` pictures in its value rectangle, each a cell of `cell`:
+// laid left to right from the rectangle's top-left corner, a row ending once the next cell would
+// start at or past the rectangle's right edge less `hor_spacing` (the list's CardHorSpacing) and
+// 5; a picture whose row starts below the rectangle's bottom has no place, nor has any after it.
+// The painting draws the pictures here and a click finds them here, so a click sets the value of
+// the picture drawn under it.
+std::vector<ui::TRect> RatingPicturePlaces(const ui::TRect& value, ui::TSize cell, int hor_spacing, int count);
+
 class TFineCard : public ui::TCollectionItem {
 public:
     explicit TFineCard(ui::TCollection* collection);
@@ -167,6 +176,8 @@ public:
 
     // The 1-based rating picture at (x, y), -1 when none.
     int RatingAtPoint(int itemIndex, int x, int y) const;
+    // Where the n-th rating picture of the item stands (RatingPicturePlaces of its value
+    // rectangle); (-1, -1, -1, -1) when it has no place.
     ui::TRect RatingPictureRect(int itemIndex, int n) const;
 
     int ColumnIndex = 0;

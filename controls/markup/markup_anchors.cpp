@@ -7,7 +7,12 @@ namespace panel::markup {
 void Layouter::OpenAnchor(const Tag& tag, Line& line) {
     using Test = MarkupPaintValue::Test;
     using Source = MarkupPaintValue::Source;
-    if (anchor_.open) CloseAnchor(line);  // anchors do not nest
+    // An A inside an open anchor closes that one first. Anchors do not nest: one closing tag
+    // ends the anchor, and it puts back the colours saved by the last opening one. Opening over
+    // an open anchor would save the open anchor's hover background and underline, so the text
+    // after both anchors would keep them, and the first anchor would never get its end and hover
+    // rectangle.
+    if (anchor_.open) CloseAnchor(line);
     const int n = ++anchor_.counter;
     // Without hover style every anchor is drawn as a hovered one (underlined, on the hover
     // background), but in the URL colour: only hover style shows the hover font colour.

@@ -25,9 +25,10 @@ void Layouter::Picture(const Tag& tag, Line& line) {
     const MarkupPicture picture = Resolve(source);
     if (picture.kind == MarkupPictureKind::None) return;
     const bool sized = picture.kind == MarkupPictureKind::Picture && width >= 1 && height >= 1;
-    const ui::TSize size = sized ? ui::TSize{ui::MulDiv(width, ui::kScreenPixelsPerInch, 96),
-                                             ui::MulDiv(height, ui::kScreenPixelsPerInch, 96)}
-                                 : picture.size;
+    const ui::TSize natural = sized ? ui::TSize{ui::MulDiv(width, ui::kScreenPixelsPerInch, 96),
+                                                ui::MulDiv(height, ui::kScreenPixelsPerInch, 96)}
+                                    : picture.size;
+    const ui::TSize size{std::clamp(natural.cx, 0, kExtentLimit), std::clamp(natural.cy, 0, kExtentLimit)};
     // A picture that fits an empty line but not what is left of this one starts the next line;
     // on a line with nothing on it yet it stays, so the line takes something.
     if (line.has_content && size.cx > Available() - line.width && size.cx <= Available()) {
@@ -49,8 +50,8 @@ void Layouter::Picture(const Tag& tag, Line& line) {
         box.text = false;
         line.boxes.push_back(std::move(box));
     }
-    line.width += size.cx;
-    line.pen += size.cx;
+    line.width = AddExtent(line.width, size.cx);
+    line.pen = AddExtent(line.pen, size.cx);
     line.height = std::max(line.height, size.cy);
     line.has_content = true;
     line.trailing_blank = 0;

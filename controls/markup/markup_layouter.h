@@ -2,7 +2,10 @@
 // and line to line, and the lines being built. Private to the markup layout.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,68 @@ constexpr int kBulletSize = 8;
 constexpr int kBulletTop = 2;
 constexpr const char* kLineProbe = "gh";  // the text whose height is one line of the font
 constexpr int kLargestPoints = 1000;
+// How a run is measured and drawn: one line on the line's bottom, a tab reaching the next stop
+// (every 8 average characters of the run's font, from the run's start).
+constexpr TDrawTextFlags kRunFlags =
+    TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom | TDrawTextFlags::dtExpandTabs;
+
+// Positions and extents in a layout are held within this many pixels either way: far beyond any
+// screen, and far enough inside the range of int that a position plus a picture's size, an
+// indent and the rectangle's origin stays in it, however many pictures, indents or lines a text
+// puts one after another.
+constexpr int kExtentLimit = 1 << 24;
+
+// a + b, held within kExtentLimit.
+constexpr int AddExtent(int a, int b) {
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{a} + b, -kExtentLimit, kExtentLimit));
+}
+
+// The part of the text not laid out yet: a window on the whole text that only moves forward, so
+// that taking a run or a tag off its front costs nothing, and the next "<" and the next blank are
+// each found by one walk over the whole text, not by a search from every run. Laying out a text
+// so takes time in proportion to its length.
+class RemainingText {
+public:
+    explicit RemainingText(std::string_view text) : text_(text), end_(text.size()) {}
+
+    bool Empty() const { return pos_ >= end_; }
+    std::size_t Size() const { return end_ - pos_; }
+    char Front() const { return text_[pos_]; }
+    // The first `n` characters, or all there are.
+    std::string Head(std::size_t n) const { return std::string(text_.substr(pos_, std::min(n, Size()))); }
+    void Drop(std::size_t n) { pos_ += std::min(n, Size()); }
+    void Clear() { pos_ = end_; }
+    // Blanks and control characters off both ends.
+    void Trim() {
+        while (pos_ < end_ && static_cast<unsigned char>(text_[pos_]) <= ' ') ++pos_;
+        while (end_ > pos_ && static_cast<unsigned char>(text_[end_ - 1]) <= ' ') --end_;
+    }
+    // Where the next "<", blank or ">" stands, counted from the front; npos when none does.
+    std::size_t FindTagStart() { return Next('<', next_tag_); }
+    std::size_t FindBlank() { return Next(' ', next_blank_); }
+    std::size_t FindTagEnd() const { return Relative(text_.find('>', pos_)); }
+
+private:
+    // Where a character was last found in the whole text (npos: nowhere after where it was
+    // looked for).
+    struct Found {
+        bool searched = false;
+        std::size_t at = 0;
+    };
+    // The text only moves forward, so a "<" or blank found at or after the front is still the
+    // next one until the front passes it.
+    std::size_t Next(char c, Found& found) {
+        if (!found.searched || found.at < pos_) found = {true, text_.find(c, pos_)};
+        return Relative(found.at);
+    }
+    std::size_t Relative(std::size_t at) const { return at < end_ ? at - pos_ : std::string_view::npos; }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t end_;
+    Found next_tag_;
+    Found next_blank_;
+};
 
 // The alignment of a paragraph's lines (P ALIGN); it holds until the next P tag that names one.
 enum class ParagraphAlign { Left, Right, Center };
@@ -129,8 +194,8 @@ private:
     int Available() const { return rect_.Width() - of_offset_; }
 
     // The line builder (markup_line_builder.cpp): lines broken, runs placed, lines aligned.
-    void LayoutLine(std::string& text, Line& line);
-    void PlaceRun(const std::string& run, Line& line, std::string& text, std::size_t end);
+    void LayoutLine(RemainingText& text, Line& line);
+    void PlaceRun(const std::string& run, Line& line, RemainingText& text, std::size_t end);
     // The tags: the table of markup_tag_handlers.cpp, and a file each for anchors, pictures,
     // lists and backgrounds.
     void HandleTag(const Tag& tag, Line& line);

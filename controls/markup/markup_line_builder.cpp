@@ -51,27 +51,25 @@ MarkupLayout Layouter::Run(std::string text) {
 
     int top = rect_.Top;
     std::size_t index = 0;
-    while (!text.empty()) {
+    RemainingText rest(text);
+    // Every line takes something off the text, so the loop ends: a line's first run stays on it
+    // however wide it is, and the tags that send what follows to the next line (a picture that
+    // does not fit, a second list item) do so only after something stands on the line.
+    while (!rest.Empty()) {
         Line line;
         line.top = top;
         line.gh = LineProbeHeight();
         line.height = line.gh;
         sub_ = sup_ = false;
         const int h0 = line.gh;
-        text = ui::Trim(text);
-        const std::size_t before = text.size();
-        LayoutLine(text, line);
-        if (!text.empty() && text.size() == before) {
-            // Defensive: a line always consumes something, so the loop ends.
-            const std::size_t gt = text.find('>');
-            text.erase(0, gt == std::string::npos ? text.size() : gt + 1);
-        }
+        rest.Trim();
+        LayoutLine(rest, line);
         FinishLine(line);
         ++index;
-        const int advance = line.height + line.sub + line.sup;
-        top += advance;
-        out_.height += advance;
-        if (!o_.all_lines && h0 + top > rect_.Bottom) text.clear();
+        const int advance = AddExtent(AddExtent(line.height, line.sub), line.sup);
+        top = AddExtent(top, advance);
+        out_.height = AddExtent(out_.height, advance);
+        if (!o_.all_lines && h0 + top > rect_.Bottom) rest.Clear();
     }
     out_.line_count = static_cast<int>(index);
     base_.ApplyTo(Font());
@@ -80,7 +78,7 @@ MarkupLayout Layouter::Run(std::string text) {
     return std::move(out_);
 }
 
-void Layouter::LayoutLine(std::string& text, Line& line) {
+void Layouter::LayoutLine(RemainingText& text, Line& line) {
     line.pen = of_offset_;
     if (para_.background) {
         PendingOp fill = Pending(MarkupOpKind::Fill, Vertical::Band, false);
@@ -91,21 +89,22 @@ void Layouter::LayoutLine(std::string& text, Line& line) {
         line.anchor_marks.push_back({anchor_.index, 0, -1});
         line.focus_start = 1;
     }
-    while (!text.empty() && !line.ends && !line.break_before) {
-        std::size_t end = text.find('<');
-        if (end == std::string::npos) end = text.size();
+    while (!text.Empty() && !line.ends && !line.break_before) {
+        std::size_t end = text.FindTagStart();
+        if (end == std::string::npos) end = text.Size();
         if (o_.word_wrap) {
-            const std::size_t blank = text.find(' ');
+            const std::size_t blank = text.FindBlank();
             if (blank != std::string::npos && blank < end) end = blank + 1;
         }
-        if (end > 0) PlaceRun(text.substr(0, end), line, text, end);
-        if (!text.empty() && text[0] == '<' && text.size() <= 2) text.clear();
-        if (line.ends || text.empty() || text[0] != '<') continue;
-        const std::size_t gt = text.find('>');
-        const Tag tag = ParseTag(gt == std::string::npos ? text : text.substr(0, gt + 1));
+        if (end > 0) PlaceRun(text.Head(end), line, text, end);
+        if (!text.Empty() && text.Front() == '<' && text.Size() <= 2) text.Clear();
+        if (line.ends || text.Empty() || text.Front() != '<') continue;
+        const std::size_t gt = text.FindTagEnd();
+        const std::size_t tag_length = gt == std::string::npos ? text.Size() : gt + 1;
+        const Tag tag = ParseTag(text.Head(tag_length));
         HandleTag(tag, line);
         if (line.break_before) break;  // the tag starts the next line
-        text.erase(0, gt == std::string::npos ? text.size() : gt + 1);
+        text.Drop(tag_length);
     }
     line.width -= line.trailing_blank;
     if (out_.width < line.width) out_.width = line.width + 2;
@@ -113,7 +112,7 @@ void Layouter::LayoutLine(std::string& text, Line& line) {
     line.focus_start = -1;
 }
 
-void Layouter::PlaceRun(const std::string& raw_run, Line& line, std::string& text, std::size_t end) {
+void Layouter::PlaceRun(const std::string& raw_run, Line& line, RemainingText& text, std::size_t end) {
     const std::string run = ReplaceRunEntities(raw_run);
     const int h = canvas_.TextHeight(run);
     if (sub_) line.sub = std::max(line.sub, h / 4);
@@ -121,15 +120,14 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, std::string& tex
     line.height = std::max(line.height, h);
     out_.plain_text += run;
     if (hidden_) {
-        text.erase(0, end);
+        text.Drop(end);
         return;
     }
     const std::string shown = no_prefix_ ? run : WithoutPrefixes(run);
     ui::TRect calc = ui::Rect(rect_.Left, line.top, rect_.Right, line.top + line.height);
-    ui::DrawText(canvas_, shown, calc,
-                 TDrawTextFlags::dtCalcRect | TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom);
-    const int w = calc.Width();
-    line.width += w;
+    ui::DrawText(canvas_, shown, calc, TDrawTextFlags::dtCalcRect | kRunFlags);
+    const int w = std::clamp(calc.Width(), 0, kExtentLimit);
+    line.width = AddExtent(line.width, w);
     // A run that does not fit moves to the next line, unless nothing stands on this one yet:
     // then it stays alone however wide it is, so every line takes something.
     if (line.width >= Available() && o_.word_wrap && line.has_content) {
@@ -137,7 +135,7 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, std::string& tex
         line.width -= w;
         return;
     }
-    text.erase(0, end);
+    text.Drop(end);
     line.has_content = true;
     line.trailing_blank = (!run.empty() && run.back() == ' ') ? canvas_.TextWidth(" ") : 0;
 
@@ -151,7 +149,7 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, std::string& tex
     op.op.width = w;
     op.op.shadow = shadow_;
     op.op.error = error_;
-    op.op.flags = TDrawTextFlags::dtSingleLine | TDrawTextFlags::dtBottom;
+    op.op.flags = kRunFlags;
     if (!o_.word_wrap) op.op.flags = op.op.flags | TDrawTextFlags::dtEndEllipsis;
     // Turned text leaves its line's band; cutting it there would leave nothing of it.
     if (op.op.font.orientation != 0) op.op.flags = op.op.flags | TDrawTextFlags::dtNoClip;
@@ -164,11 +162,11 @@ void Layouter::PlaceRun(const std::string& raw_run, Line& line, std::string& tex
         box.sup = sup_;
         line.boxes.push_back(std::move(box));
     }
-    line.pen += w;
+    line.pen = AddExtent(line.pen, w);
 }
 
 void Layouter::FinishLine(Line& line) {
-    line.height += o_.line_spacing;
+    line.height = AddExtent(line.height, o_.line_spacing);
     int left = rect_.Left;
     if (para_.align == ParagraphAlign::Right && rect_.Right - line.width > left)
         left = rect_.Right - line.width;

@@ -1,6 +1,8 @@
 // Lists in the markup layout: the list item (LI) with its indent and bullet.
 #include "controls/markup/markup_layouter.h"
 
+#include <algorithm>
+
 #include "controls/markup/markup_colors.h"
 
 namespace panel::markup {
@@ -8,7 +10,8 @@ namespace panel::markup {
 void Layouter::ListItem(const Tag& tag, Line& line) {
     list_.bullet_type = Attribute(tag, "TYPE", true);
     list_.bullet_color = MarkupColor(Attribute(tag, "COLOR", true));
-    line.width += list_.level * kListIndent;
+    const int indent = std::min(list_.level, kExtentLimit / kListIndent) * kListIndent;
+    line.width = AddExtent(line.width, indent);
     if (line.list_item) {
         // One list item per line: the second starts the next line, where its bullet is drawn;
         // its indent still counts in this line's width.
@@ -16,7 +19,7 @@ void Layouter::ListItem(const Tag& tag, Line& line) {
         return;
     }
     line.list_item = true;
-    line.pen += list_.level * kListIndent - kListIndent;
+    line.pen = AddExtent(line.pen, indent - kListIndent);
     if (!hidden_) {
         if (list_.bullet_type == "SQUARE" || list_.bullet_type == "CIRCLE") {
             // Without COLOR the shape has no colour of its own: it is not filled.
@@ -40,7 +43,7 @@ void Layouter::ListItem(const Tag& tag, Line& line) {
             line.ops.push_back(std::move(mark));
         }
     }
-    line.pen += kListIndent;
+    line.pen = AddExtent(line.pen, kListIndent);
 }
 
 }  // namespace panel::markup

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "platform/ui/core/sysutils.h"
 
@@ -30,15 +31,21 @@ constexpr std::array<Entity, 9> kLayoutEntities = {{
 
 constexpr std::array<Entity, 3> kRunEntities = {{{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}}};
 
+// Left to right, each replacement read past: the text is copied once, however many there are.
 bool ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    bool changed = false;
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-        changed = true;
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (; at != std::string::npos; at = text.find(from, copied)) {
+        out.append(text, copied, at - copied);
+        out.append(to);
+        copied = at + from.size();
     }
-    return changed;
+    out.append(text, copied, std::string::npos);
+    text = std::move(out);
+    return true;
 }
 
 // Replaces every `tag` in any letter case by `by`.

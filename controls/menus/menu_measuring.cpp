@@ -65,7 +65,9 @@ void MeasureItem(ui::TMenuItem* item, ui::TCanvas& canvas, int& width, int& heig
     } else if (!s.SelectedItem().UseSystemFont()) {
         canvas.SetFont(s.SelectedItem().Font());
     }
-    const ui::TSize extent = TextSize(canvas, text);
+    // Measured as it is drawn, so that the item is as wide as its text: a caption with its tabs
+    // reaching their stops, the first line of one with notes as a plain single line.
+    const ui::TSize extent = TextSize(canvas, text, notes ? ui::TDrawTextFlags::dtSingleLine : kCaptionFlags);
     width += extent.cx + 7;
     height = std::max(height, extent.cy + 6);
     if (root) return;
@@ -78,11 +80,13 @@ void MeasureItem(ui::TMenuItem* item, ui::TCanvas& canvas, int& width, int& heig
         const int h = canvas.TextHeight("gh");
         std::string rest = item->Caption();
         for (std::size_t at; (at = rest.find(kNoteBreak)) != std::string::npos;) {
-            width = std::max(width, TextSize(canvas, rest.substr(0, at)).cx);
+            width = std::max(width, TextSize(canvas, rest.substr(0, at), ui::TDrawTextFlags::dtSingleLine).cx);
             height += h;
             rest.erase(0, at + 2);
         }
-        if (!rest.empty()) width = std::max(width, TextSize(canvas, rest).cx + s.IconBar().Size() + 32);
+        if (!rest.empty())
+            width =
+                std::max(width, TextSize(canvas, rest, ui::TDrawTextFlags::dtSingleLine).cx + s.IconBar().Size() + 32);
     }
 }
 

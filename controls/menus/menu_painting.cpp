@@ -146,7 +146,7 @@ void DrawContent(ui::TMenuItem* item, ui::TCanvas& canvas, const ui::TRect& r, u
         t.Left += s.IconBar().Size() + 8;
     else if (has_image || has_bitmap)
         t.Left += glyph_width;
-    const ui::TDrawTextFlags format = alignment | ui::TDrawTextFlags::dtSingleLine;
+    const ui::TDrawTextFlags format = alignment | kCaptionFlags;
     ui::TRect measured = t;
     DrawMenuText(item, canvas, item->Caption(), format | ui::TDrawTextFlags::dtCalcRect | ui::TDrawTextFlags::dtNoClip,
                  state, measured);

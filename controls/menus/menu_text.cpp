@@ -63,11 +63,12 @@ int DrawTextA(ui::TCanvas& canvas, const std::string& text, ui::TRect& rect, ui:
         }
     }
     if (at == std::string::npos || at >= shown.size()) return height;
-    const int total = canvas.TextWidth(shown);
+    // Measured as DrawText placed the text, tabs and all.
+    const int total = ui::TextLineWidth(canvas, shown, format);
     int x = rect.Left;
     if (HasFlag(format, ui::TDrawTextFlags::dtCenter)) x = rect.Left + (rect.Width() - total) / 2;
     if (HasFlag(format, ui::TDrawTextFlags::dtRight)) x = rect.Right - total;
-    x += canvas.TextWidth(shown.substr(0, at));
+    x += ui::TextLineWidth(canvas, shown.substr(0, at), format);
     // The whole letter, however many bytes it takes.
     const int w = canvas.TextWidth(shown.substr(at, LetterLength(shown, at)));
     // The text stands at the rectangle's top (single lines are not centred without being asked).
@@ -83,9 +84,9 @@ int DrawTextA(ui::TCanvas& canvas, const std::string& text, ui::TRect& rect, ui:
     return height;
 }
 
-ui::TSize TextSize(ui::TCanvas& canvas, const std::string& text) {
+ui::TSize TextSize(ui::TCanvas& canvas, const std::string& text, ui::TDrawTextFlags flags) {
     ui::TRect r{0, 0, 0, 0};
-    DrawTextA(canvas, text, r, ui::TDrawTextFlags::dtCalcRect | ui::TDrawTextFlags::dtSingleLine);
+    DrawTextA(canvas, text, r, ui::TDrawTextFlags::dtCalcRect | flags);
     return ui::TSize{r.Width(), r.Height()};
 }
 

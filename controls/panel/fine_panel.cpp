@@ -69,7 +69,13 @@ std::string TCustomFinePanel::Version() const {
     return s;
 }
 
-bool TCustomFinePanel::Themed() const { return is_winxp_ && theme::CurrentVisualStyles().IsThemeActive(); }
+bool TCustomFinePanel::Themed() const {
+    // A binding may report a style as active and still open no theme data to draw with (the
+    // library bound on this platform has no themed drawing): then the panel draws its own caption
+    // and buttons, as it does without a style, rather than nothing at all.
+    theme::VisualStyles& styles = theme::CurrentVisualStyles();
+    return is_winxp_ && styles.IsThemeActive() && styles.OpenThemeData("window") != nullptr;
+}
 
 void TCustomFinePanel::InvalidateLayout() {
     layout_valid_ = false;

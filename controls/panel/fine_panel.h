@@ -203,7 +203,8 @@ public:
     void SetCollapsing(bool value) { collapsing_ = value; }
     // Whether the system is of the generation with visual styles (set at creation).
     bool IsWinXP() const { return is_winxp_; }
-    // The caption is drawn through the visual styles: the system has them and one is active.
+    // The caption is drawn through the visual styles: the system has them, one is active and its
+    // window parts can be drawn.
     bool Themed() const;
 
     // --- mouse state the painting shows ---

@@ -30,6 +30,13 @@ TFinePanelGroup::TFinePanelGroup(ui::TComponent* owner)
 
 TFinePanelGroup::~TFinePanelGroup() {
     MarkDestroying();
+    if (scrolling_) {
+        // Freed by a handler of the arrangement that the end of a scroll set going: the scroll
+        // bar is still inside its own event, so it leaves with nothing to call and is freed once
+        // the event is over.
+        scroll_bar_->OnScroll = nullptr;
+        ui::ReleaseLater(std::move(scroll_bar_));
+    }
     // A panel handed to its deferred release (closed with FreeOnClose) is freed there.
     const std::vector<ui::TControl*> panels = panel_list_.Items();
     for (ui::TControl* p : panels) {
@@ -40,11 +47,16 @@ TFinePanelGroup::~TFinePanelGroup() {
 
 void TFinePanelGroup::Loaded() {
     TFinePanel::Loaded();
+    // The resize events and the arrangement run handlers that may free the group.
+    const TControlWatchList alive(this);
     // A width change and back realigns the children.
     SetWidth(Width() + 1);
+    if (!alive.Contains(this)) return;
     SetWidth(Width() - 1);
+    if (!alive.Contains(this)) return;
     UpdateScrollRange();
     ArrangePanels();
+    if (!alive.Contains(this)) return;
     BuildPanelList();
 }
 
@@ -78,7 +90,9 @@ void TFinePanelGroup::SetColumns(int value) {
     if (value <= 0) return;
     columns_ = value;
     UpdateScrollRange();
+    const TControlWatchList alive(this);
     ArrangePanels();
+    if (!alive.Contains(this)) return;
     UpdateScrollRange();
 }
 
@@ -88,7 +102,10 @@ void TFinePanelGroup::SetBounds(int left, int top, int width, int height) {
     const TControlWatchList alive(this);
     TFinePanel::SetBounds(left, top, width, height);
     if (!alive.Contains(this)) return;
-    if (changed) ArrangePanels();
+    if (changed) {
+        ArrangePanels();
+        if (!alive.Contains(this)) return;
+    }
     group_last_width_ = width;
     group_last_height_ = height;
 }
@@ -106,7 +123,9 @@ void TFinePanelGroup::Resize() {
 }
 
 void TFinePanelGroup::CollapsExpandDone() {
+    const TControlWatchList alive(this);
     ArrangePanels();
+    if (!alive.Contains(this)) return;
     UpdateScrollRange();
 }
 
@@ -131,8 +150,13 @@ bool TFinePanelGroup::DoMouseWheelUp(ui::TShiftState shift, ui::TPoint mouse_pos
 
 void TFinePanelGroup::ScrollBarScroll(ui::TScrollCode code, int& position) {
     if (code != ui::TScrollCode::scEndScroll) return;
-    // The scroll bar takes the position handed back, so the limited one goes back too.
+    // The arrangement runs handlers that may free the group (see the destructor).
+    const TControlWatchList alive(this);
+    scrolling_ = true;
     ScrollTo(position);
+    if (!alive.Contains(this)) return;
+    scrolling_ = false;
+    // The scroll bar takes the position handed back, so the limited one goes back too.
     position = scroll_bar_->Position();
 }
 
@@ -187,11 +211,8 @@ void TFinePanelGroup::UpdateScrollRange() {
 void TFinePanelGroup::ArrangePanels() {
     if (Loading() || Destroying() || arranging_ || arrange_lock_ > 0) return;
     arranging_ = true;
-    if (group_style_ == TGroupStyle::gsHorizontal)
-        ArrangeHorizontal();
-    else
-        ArrangeVertical();
-    arranging_ = false;
+    const bool still_here = group_style_ == TGroupStyle::gsHorizontal ? ArrangeHorizontal() : ArrangeVertical();
+    if (still_here) arranging_ = false;
 }
 
 std::vector<TCustomFinePanel*> TFinePanelGroup::SortedPanels(bool by_left) const {
@@ -206,13 +227,18 @@ std::vector<TCustomFinePanel*> TFinePanelGroup::SortedPanels(bool by_left) const
     return panels;
 }
 
-void TFinePanelGroup::ArrangeVertical() {
-    if (arrange_lock_ > 0) return;
+// Placing a panel, and nudging a child of one, runs their resize events, and a handler there may
+// free that panel or child, another one, or the group with all its panels. The watch forgets each
+// as it goes: a freed panel or child is left out, and once the group is gone the arrangement
+// returns false at once, reading nothing of it again.
+
+bool TFinePanelGroup::ArrangeVertical() {
+    if (arrange_lock_ > 0) return true;
     ++arrange_lock_;
     const std::vector<TCustomFinePanel*> panels = SortedPanels(false);
-    // Placing a panel runs its resize event, which may free it: freed panels are left out.
-    TControlWatchList listed;
-    for (TCustomFinePanel* p : panels) listed.Add(p);
+    TControlWatchList watch(this);
+    for (TCustomFinePanel* p : panels) watch.Add(p);
+    const auto group_gone = [&] { return !watch.Contains(this); };
     int y = vert_padding_ - ScrollOffset();
     if (Caption().Visible()) y += Caption().Height();
     if (scroll_smooth_) {
@@ -224,51 +250,69 @@ void TFinePanelGroup::ArrangeVertical() {
     for (std::size_t i = 0; i < panels.size(); ++i) {
         TCustomFinePanel* p = panels[i];
         const int column = static_cast<int>(i) % columns_;
+        if (!watch.Contains(p)) continue;
         p->SetTop(y);
-        p->SetLeft(((w - bar - horz_padding_) / columns_) * column + horz_padding_);
-        p->SetWidth((w - 2 * horz_padding_ - bar) / columns_);
-        if (!listed.Contains(p)) continue;
+        if (group_gone()) return false;
+        if (watch.Contains(p)) p->SetLeft(((w - bar - horz_padding_) / columns_) * column + horz_padding_);
+        if (group_gone()) return false;
+        if (watch.Contains(p)) p->SetWidth((w - 2 * horz_padding_ - bar) / columns_);
+        if (group_gone()) return false;
+        if (!watch.Contains(p)) continue;
         if (p->Visible() && column == 0) y += p->Height() + vert_padding_;
     }
     for (TCustomFinePanel* p : panels) {
-        if (!listed.Contains(p)) continue;
+        if (!watch.Contains(p)) continue;
         if (scroll_smooth_ && p->Visible()) {
             ui::SetRedraw(*p, true);
             p->Repaint();
+            if (group_gone()) return false;
+            if (!watch.Contains(p)) continue;
         }
         p->Invalidate();
         // A shown windowed child without children of its own has its redrawing switched off and
         // on, which redraws it; every child is nudged a pixel wider and back, so that its own
         // children realign.
-        for (int c = 0; c < p->ControlCount(); ++c) {
-            ui::TControl* child = p->Controls(c);
+        TControlWatchList children;
+        for (int c = 0; c < p->ControlCount(); ++c) children.Add(p->Controls(c));
+        const std::vector<ui::TControl*> nudged = children.Items();
+        for (ui::TControl* child : nudged) {
+            if (!children.Contains(child)) continue;
             const auto* windowed = dynamic_cast<ui::TWinControl*>(child);
             if (windowed != nullptr && child->Visible() && windowed->ControlCount() == 0) {
                 ui::SetRedraw(*child, false);
                 ui::SetRedraw(*child, true);
             }
             child->SetWidth(child->Width() + 1);
-            child->SetWidth(child->Width() - 1);
-            if (!listed.Contains(p)) break;
+            if (group_gone()) return false;
+            if (children.Contains(child)) child->SetWidth(child->Width() - 1);
+            if (group_gone()) return false;
+            if (!watch.Contains(p)) break;
         }
     }
     --arrange_lock_;
     Invalidate();
+    return true;
 }
 
-void TFinePanelGroup::ArrangeHorizontal() {
+bool TFinePanelGroup::ArrangeHorizontal() {
     const std::vector<TCustomFinePanel*> panels = SortedPanels(true);
-    TControlWatchList listed;
-    for (TCustomFinePanel* p : panels) listed.Add(p);
+    TControlWatchList watch(this);
+    for (TCustomFinePanel* p : panels) watch.Add(p);
+    const auto group_gone = [&] { return !watch.Contains(this); };
     int x = horz_padding_ - ScrollOffset();
     const int height = Height() - 2 * vert_padding_ - (scroll_bar_->Visible() ? scroll_bar_->Height() : 0);
     for (TCustomFinePanel* p : panels) {
+        if (!watch.Contains(p)) continue;
         p->SetLeft(x);
-        p->SetTop(vert_padding_);
-        p->SetHeight(height);
-        if (!listed.Contains(p)) continue;
+        if (group_gone()) return false;
+        if (watch.Contains(p)) p->SetTop(vert_padding_);
+        if (group_gone()) return false;
+        if (watch.Contains(p)) p->SetHeight(height);
+        if (group_gone()) return false;
+        if (!watch.Contains(p)) continue;
         if (p->Visible()) x += p->Width() + horz_padding_;
     }
+    return true;
 }
 
 }  // namespace panel

@@ -69,8 +69,10 @@ protected:
 private:
     // The child panels sorted by Top (or by Left), keeping the child order of equal ones.
     std::vector<TCustomFinePanel*> SortedPanels(bool by_left) const;
-    void ArrangeVertical();
-    void ArrangeHorizontal();
+    // Both return false when a handler run by the arrangement freed the group: then nothing of
+    // it may be read any more.
+    bool ArrangeVertical();
+    bool ArrangeHorizontal();
     void ScrollBarScroll(ui::TScrollCode code, int& position);
     // Moves the scroll position, never past Max - PageSize, and places the panels there.
     void ScrollTo(int position);
@@ -81,6 +83,7 @@ private:
     int vert_padding_ = 8;
     TGroupStyle group_style_ = TGroupStyle::gsVertical;
     bool arranging_ = false;
+    bool scrolling_ = false;  // the end of a scroll is being carried out
     std::unique_ptr<ui::TScrollBar> scroll_bar_;
     TControlWatchList panel_list_;
     std::unique_ptr<TFinePanelSettings> default_panel_;

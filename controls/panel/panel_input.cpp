@@ -469,6 +469,8 @@ void TCustomFinePanel::DoAutoSize() {
                             AutoSize().Height() ? 0xFFFF : Height() - bw2};
     ui::TCanvas& canvas = Canvas();
     canvas.SetFont(Font());
+    // Measured as it is painted: with Ellipsis the body text is not wrapped but cut, so wrapping
+    // it here would size the panel to lines it never shows (taller than the text it draws).
     MarkupLayoutInputs inputs = MarkupInputs(Text(), measure, !Ellipsis());
     inputs.all_lines = true;
     const MarkupLayout result = LayoutMarkup(canvas, inputs);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
+
 #include "app/family_setting.h"
 #include "platform/ui/core/exceptions.h"
 
@@ -46,7 +49,11 @@ TEST(DeviceFamilyTest, TableRowsAsTheDevicesExpect) {
         EXPECT_EQ(v.Height, r.h);
     }
     const int counts[] = {2, 2, 1, 2, 1};
-    for (int f = 0; f < kDeviceFamilyCount; ++f) EXPECT_EQ(DeviceFamilyAt(f).Count, counts[f]) << f;
+    // One count a family: a family added to the table needs its count here too.
+    ASSERT_EQ(std::size(counts), static_cast<std::size_t>(kDeviceFamilyCount));
+    for (std::size_t f = 0; f < std::size(counts); ++f) {
+        EXPECT_EQ(DeviceFamilyAt(static_cast<int>(f)).Count, counts[f]) << f;
+    }
 }
 
 TEST(DeviceFamilyTest, V2AndSelectableFamilies) {

@@ -56,7 +56,7 @@ protected:
         list->OnCardCheckChange = [this](TCustomFineCardList*, TFineCard* c, TFineCardItem*) {
             Record("check " + c->Caption());
         };
-        list->OnCardRatingChange = [this](TCustomFineCardList*, TFineCard*, TFineCardItem*, int& v, bool&) {
+        list->OnCardRatingChange = [this](TCustomFineCardList*, TFineCard*, TFineCardItem*, int& v, bool) {
             Record("rating " + std::to_string(v));
         };
     }
@@ -203,6 +203,90 @@ TEST_F(InputList, RatingClicksSetTheValue) {
     EXPECT_EQ(events.back(), "rating 0");
 }
 
+// A 10 x 10 rating picture: a square of `color` in a white frame, white being the colour a
+// transparent picture leaves out.
+void SetRatingPicture(ui::TPicture& picture, ui::TColor color) {
+    ui::TBitmap star;
+    star.SetSize(10, 10);
+    star.Canvas().Brush().SetColor(ui::clWhite);
+    star.Canvas().FillRect(TRect{0, 0, 10, 10});
+    star.Canvas().Brush().SetColor(color);
+    star.Canvas().FillRect(TRect{1, 1, 9, 9});
+    picture.Assign(&star);
+}
+
+// Each rating picture is found where it is drawn: the pixels that turn to the active picture's
+// colour when the value goes from n - 1 to n are picture n, and a click amid them sets n. The
+// card spacing puts the end of the first row exactly where a fourth picture would start, so the
+// painting and the click must agree on that pixel too.
+TEST_F(InputList, ARatingClickSetsThePictureDrawnUnderIt) {
+    Fill({"c0"}, D::idtInteger);
+    TFineCardTemplateItem* ti = list->CardTemplate().Items().Items(1);
+    ti->SetItemEditor(TFineCardItemEditor::ieRating);
+    SetRatingPicture(list->RatingActive(), ui::clRed);
+    SetRatingPicture(list->RatingInactive(), ui::clBlue);
+    ASSERT_EQ(list->RatingPictureSize(), (ui::TSize{12, 10}));  // a picture and 2 pixels
+    TFineCardItem* item = Card(0).Items().Items(1);
+    const int width = item->ValueClientRect.Width();
+    list->SetCardHorSpacing(width - 5 - 3 * 12);
+    ASSERT_EQ(item->ValueClientRect.Width(), width);
+    const TRect value = item->ValueClientRect;
+    const auto red_pixels = [&](int rating) {
+        item->SetAsInteger(rating);
+        const QImage image = ts::RenderControl(*list);
+        std::vector<TPoint> red;
+        for (int y = value.Top; y < value.Bottom; ++y) {
+            for (int x = value.Left; x < value.Right; ++x) {
+                if (ts::PixelAt(image, x, y) == ui::clRed) red.push_back(TPoint{x, y});
+            }
+        }
+        return red;
+    };
+    for (int n = 1; n <= ti->RatingCount(); ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<TPoint> before = red_pixels(n - 1);
+        std::vector<TPoint> drawn;
+        for (const TPoint& p : red_pixels(n)) {
+            if (std::find(before.begin(), before.end(), p) == before.end()) drawn.push_back(p);
+        }
+        ASSERT_EQ(drawn.size(), 64u);  // the 8 x 8 square of picture n
+        item->SetAsInteger(n - 1);
+        ts::Click(*list, drawn[27]);  // amid the square
+        EXPECT_EQ(item->AsInteger(), n);
+    }
+    // The fourth picture starts the second row.
+    EXPECT_EQ(Card(0).RatingPictureRect(1, 4), ui::Bounds(value.Left, value.Top + 10, 12, 10));
+}
+
+// A read-only rating, of a read-only item or in a read-only list, keeps its value and tells of
+// no change when a picture is clicked.
+TEST_F(InputList, AReadOnlyRatingDoesNotChange) {
+    Fill({"c0"}, D::idtInteger);
+    TFineCardTemplateItem* ti = list->CardTemplate().Items().Items(1);
+    ti->SetItemEditor(TFineCardItemEditor::ieRating);
+    SetRatingPicture(list->RatingActive(), ui::clRed);
+    SetRatingPicture(list->RatingInactive(), ui::clBlue);
+    TFineCardItem* item = Card(0).Items().Items(1);
+    for (const bool list_read_only : {true, false}) {
+        SCOPED_TRACE(list_read_only ? "read-only list" : "read-only item");
+        list->SetReadOnly(list_read_only);
+        ti->SetReadOnly(!list_read_only);
+        item->SetAsInteger(1);
+        events.clear();
+        ts::Click(*list, Centre(Card(0).RatingPictureRect(1, 3)));
+        EXPECT_EQ(item->AsInteger(), 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "rating 3"), 0);
+        // Just left of the pictures does not clear it either.
+        const TRect first = Card(0).RatingPictureRect(1, 1);
+        ts::Click(*list, TPoint{first.Left - 1, Centre(first).Y});
+        EXPECT_EQ(item->AsInteger(), 1);
+    }
+    list->SetReadOnly(false);
+    ti->SetReadOnly(false);
+    ts::Click(*list, Centre(Card(0).RatingPictureRect(1, 3)));
+    EXPECT_EQ(item->AsInteger(), 3);
+}
+
 TEST_F(InputList, LinkItemsOpenOnlyAsAddresses) {
     Fill({"c0"});
     TFineCardTemplateItem* ti = list->CardTemplate().Items().Items(1);
@@ -318,7 +402,7 @@ TEST_F(InputList, AHandlerThatFreesItsCardEndsThatCardsPart) {
              list->RatingActive().Assign(&star);
              list->RatingInactive().Assign(&star);
              list->CardTemplate().Items().Items(1)->SetItemEditor(TFineCardItemEditor::ieRating);
-             list->OnCardRatingChange = [&](TCustomFineCardList*, TFineCard* c, TFineCardItem*, int&, bool&) {
+             list->OnCardRatingChange = [&](TCustomFineCardList*, TFineCard* c, TFineCardItem*, int&, bool) {
                  free_card(c, "rating");
              };
          },

@@ -2,6 +2,9 @@
 // items of each kind, and a hover repaint against a full repaint.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "controls/cardlist/card_bitmaps.h"
 #include "platform/theme/fake_visual_styles.h"
 #include "platform/ui/graphics/colors.h"
@@ -168,6 +171,20 @@ TEST(CardPainting, CheckBoxOwnBitmapOrThemedAndTooNarrow) {
         EXPECT_EQ(styles.drawn[0].part, theme::kCheckBoxPart);
         EXPECT_EQ(styles.drawn[0].state, theme::kCheckBoxCheckedState);
         EXPECT_EQ(img->Canvas().Pixels(box.Left + 6, box.Top + 6), theme::FakeVisualStyles::kCheckedColor);
+    }
+    {
+        // A style reported active that opens no theme data, as the library bound on this
+        // platform: the list's own bitmap.
+        class ActiveWithoutDrawing final : public theme::VisualStyles {
+        public:
+            bool IsThemeActive() const override { return true; }
+            std::unique_ptr<theme::ThemeData> OpenThemeData(const std::string&) override { return nullptr; }
+            bool HasEntryPoint(const std::string& name) const override { return name == "IsThemeActive"; }
+        } styles;
+        theme::ScopedVisualStyles scope(styles);
+        auto img = f.Render();
+        EXPECT_EQ(img->Canvas().Pixels(box.Left, box.Top), ui::clGray);
+        EXPECT_EQ(img->Canvas().Pixels(box.Left + 5, box.Top + 8), ui::clBlack);
     }
 }
 

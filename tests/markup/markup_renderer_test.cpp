@@ -1,7 +1,12 @@
 // The markup renderer: a corpus of texts measured and hit-tested, and the pixels it draws.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/markup/markup_renderer.h"
 #include "controls/pictures/picture_container.h"
@@ -163,20 +168,107 @@ TEST_F(MarkupRendererTest, HeightsAreWholeLinesPlusSpacingAndScripts) {
     EXPECT_EQ(Measure("<font size=\"7\">big</font>", kWide).height, gh_);  // 7 points is smaller than 8
 }
 
-TEST_F(MarkupRendererTest, LinesThatConsumeNothingStillEnd) {
-    // Indents and offsets beyond the rectangle, and a picture wider than what the indents leave.
+// Indents and offsets beyond the rectangle, a picture wider than the indents leave, list items
+// that send what follows to the next line: each line still takes its first run or tag, so the
+// text ends, and it ends on the lines the wrapping gives (each text run by the line it stands
+// on, all lines one font line high).
+TEST_F(MarkupRendererTest, EveryLineTakesSomethingOfTheText) {
+    MarkupLayoutInputs inputs;
+    inputs.word_wrap = true;
+    inputs.all_lines = true;
+    struct Case {
+        const char* markup;
+        std::vector<std::pair<std::string, int>> runs;  // text, line
+        int lines;
+    };
+    const Case cases[] = {
+        // The offset leaves less than nothing: each word alone on its line.
+        {"<of x=\"500\">far words here", {{"far ", 0}, {"words ", 1}, {"here", 2}}, 3},
+        // The indent reaches past the right edge on the first line only.
+        {"<ind x=\"400\">x y z", {{"x ", 0}, {"y ", 1}, {"z", 1}}, 2},
+        // A second item on a line starts the next one.
+        {"<li><li><li>", {}, 3},
+        {"<li>a<li>b<li>c", {{"a", 0}, {"b", 1}, {"c", 2}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const MarkupLayout layout = Layout(c.markup, ui::Rect(0, 0, 100, 100), inputs);
+        std::vector<std::pair<std::string, int>> runs;
+        for (const panel::MarkupOp& op : layout.ops) {
+            if (op.kind == panel::MarkupOpKind::Text && op.font.name != "Symbol")
+                runs.emplace_back(op.text, op.rect.Top / gh_);
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(layout.line_count, c.lines);
+        EXPECT_EQ(layout.height, c.lines * gh_);
+    }
+    // Three list levels leave 64 pixels of 100 beside the bullet, and a 90-pixel picture stands
+    // there alone: the words after it go to the next line.
     panel::TPictureContainer container(nullptr);
     panel::TPictureItem* item = container.Items().Add();
     item->SetName("big");
     panel_test::LoadPicture(item->Picture(), panel_test::PngFile(90, 10, ui::clRed));
-    MarkupLayoutInputs inputs;
-    inputs.word_wrap = true;
-    inputs.all_lines = true;
     inputs.pictures.container = &container;
-    for (const char* text : {"<ul><ul><ul><li><img src=\"big\"> text</li></ul></ul></ul>",
-                             "<of x=\"500\">far words here", "<ind x=\"400\">x y z", "<li><li><li>"}) {
-        EXPECT_GT(Layout(text, ui::Rect(0, 0, 100, 100), inputs).height, 0) << text;
+    const MarkupLayout pictured =
+        Layout("<ul><ul><ul><li><img src=\"big\"> text</li></ul></ul></ul>", ui::Rect(0, 0, 100, 100), inputs);
+    EXPECT_EQ(pictured.line_count, 6);  // three lists, the picture, the text, the lists' ends
+    EXPECT_EQ(pictured.height, 5 * gh_ + std::max(gh_, 10));
+}
+
+// Crafted texts put more pictures or lines one after another than int pixels can count: every
+// position stays in range (the sanitizer build stops at a signed overflow) and none wraps back
+// to a negative one; each picture still stands after or below the one before it.
+TEST_F(MarkupRendererTest, PositionsStayInRangeHoweverFarATextReaches) {
+    panel::TPictureContainer container(nullptr);
+    panel::TPictureItem* item = container.Items().Add();
+    item->SetName("dot");
+    panel_test::LoadPicture(item->Picture(), panel_test::PngFile(2, 2, ui::clRed));
+    const std::string huge = "<img src=\"dot\" width=\"1000000\" height=\"1000000\">";
+    std::string one_line, many_lines;
+    for (int i = 0; i < 2200; ++i) {
+        one_line += huge;
+        many_lines += huge + "<br>";
     }
+    for (const bool wrap : {false, true}) {
+        for (const std::string* text : {&one_line, &many_lines}) {
+            SCOPED_TRACE(std::string(wrap ? "wrapped, " : "") + (text == &one_line ? "one line" : "one a line"));
+            MarkupLayoutInputs inputs;
+            inputs.word_wrap = wrap;
+            inputs.all_lines = true;
+            inputs.pictures.container = &container;
+            const MarkupLayout layout = Layout(*text, kWide, inputs);
+            EXPECT_GE(layout.width, 1000000);
+            EXPECT_GE(layout.height, 1000000);
+            ui::TRect previous = ui::Rect(0, 0, 0, 0);
+            int pictures = 0;
+            for (const panel::MarkupOp& op : layout.ops) {
+                if (op.kind != panel::MarkupOpKind::Picture) continue;
+                ++pictures;
+                EXPECT_GE(op.rect.Left, 0);
+                EXPECT_GE(op.rect.Top, 0);
+                EXPECT_GE(op.rect.Right, op.rect.Left);
+                EXPECT_GE(op.rect.Bottom, op.rect.Top);
+                EXPECT_GE(op.rect.Left + op.rect.Top, previous.Left + previous.Top);
+                previous = op.rect;
+            }
+            EXPECT_EQ(pictures, 2200);
+            EXPECT_FALSE(layout.HitTest(ui::Point(100, 100)).hit);
+            layout.Paint(Canvas(), {});
+        }
+    }
+}
+
+// A tab in a run moves the text after it on to the next stop, every 8 average characters of the
+// run's font from the run's start: the line measures so, and its pixels stand so.
+TEST_F(MarkupRendererTest, ATabReachesTheNextStop) {
+    const int stop = 8 * QFontMetrics(ui::MakeQFont(Canvas().Font())).averageCharWidth();
+    ASSERT_GT(stop, WidthIn("ab") + 2);
+    EXPECT_EQ(Measure("ab\tX", kWide, false).width, stop + WidthIn("X") + 2);
+    EXPECT_EQ(Measure("ab\tX", kWide, true).width, stop + WidthIn("X") + 2);
+    Paint("ab\tX", kWide);
+    EXPECT_TRUE(AnyPixel(ui::Rect(0, 0, WidthIn("ab"), gh_), ui::clBlack));
+    EXPECT_FALSE(AnyPixel(ui::Rect(WidthIn("ab") + 1, 0, stop, gh_), ui::clBlack));
+    EXPECT_TRUE(AnyPixel(ui::Rect(stop, 0, stop + WidthIn("X"), gh_), ui::clBlack));
 }
 
 TEST_F(MarkupRendererTest, AnchorUnderThePoint) {

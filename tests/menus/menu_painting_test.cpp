@@ -2,6 +2,7 @@
 // rules, the icon-bar gradient over a whole drop-down, separators, check and radio marks, the
 // sub-menu arrow, note lines, the bar gradient, and shortcut texts.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -782,6 +783,38 @@ TEST_F(PaintFixture, MnemonicUnderlineStandsUnderItsLetterBelowTheBaseline) {
             form.MenuBar()->EndTracking();
         }
     }
+}
+
+// A tab in a caption moves the text after it on to the next tab stop, 8 average characters of
+// the item's font from the text's start: the item measures so, and its pixels stand so.
+TEST_F(PaintFixture, ATabInACaptionReachesTheNextStop) {
+    const auto dark = [](TColor c) {
+        return (c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80;
+    };
+    const ui::TFont& font = ui::Screen().MenuFont();
+    ui::TCanvas measure;
+    measure.SetFont(font);
+    const int stop = 8 * QFontMetrics(ui::MakeQFont(font)).averageCharWidth();
+    ASSERT_GT(stop, measure.TextWidth("Ab") + 2);
+    exit->SetCaption("Ab\tX");
+    exit->SetShortCut(ui::scNone);
+    int w = 0, h = 16;
+    measure.SetFont(font);
+    MeasureItem(exit, measure, w, h, false);
+    EXPECT_EQ(w, styler->IconBar().Size() + 15 + stop + measure.TextWidth("X") + 7 + 17);
+
+    ui::TMenuWindow& popup = OpenFile();
+    const QImage& image = popup.Render();
+    const ui::TRect r = Local(popup, 5);
+    const int left = r.Left + styler->IconBar().Size() + 8;
+    const Ink ab = InkWhere(image, ui::TRect{left, r.Top, left + stop, r.Bottom}, dark);
+    ASSERT_GT(ab.count, 5);
+    EXPECT_LE(ab.box.Right, left + measure.TextWidth("Ab"));  // nothing in the tab's room
+    const Ink x = InkWhere(image, ui::TRect{left + stop, r.Top, r.Right - 17, r.Bottom}, dark);
+    ASSERT_GT(x.count, 5);
+    EXPECT_LE(x.box.Left, left + stop + 1);
+    EXPECT_LE(x.box.Right, left + stop + measure.TextWidth("X"));
+    form.MenuBar()->EndTracking();
 }
 
 TEST(ShortCutTexts, PlainAndFromKeyNames) {

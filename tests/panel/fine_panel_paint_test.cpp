@@ -9,7 +9,9 @@
 
 #include "controls/panel/color_scheme.h"
 #include "controls/panel/fine_panel.h"
+#include "controls/panel/panel_unit.h"
 #include "platform/theme/fake_visual_styles.h"
+#include "platform/theme/visual_styles.h"
 #include "platform/ui/controls/imagelist.h"
 #include "tests/pictures/picture_fixture.h"
 #include "tests/support/render.h"
@@ -507,7 +509,7 @@ TEST_F(ThemedPanelPaintTest, ThemedCaptionAndButtonsAreWindowParts) {
     EXPECT_EQ(styles.drawn[2].part, 15);
     EXPECT_EQ(styles.drawn[2].rect, ui::Bounds(90, 4, 14, 14));  // 14 further in
     for (const auto& d : styles.drawn) EXPECT_EQ(d.state, 1);
-    EXPECT_EQ(styles.closed, 3);
+    EXPECT_EQ(styles.closed, static_cast<int>(styles.opened.size()));  // each theme data closed again
     EXPECT_EQ(PixelAt(image, 60, 10), theme::FakeVisualStyles::kUncheckedColor);
     styles.drawn.clear();
     panel.StoreCollaps(true);
@@ -522,6 +524,30 @@ TEST_F(ThemedPanelPaintTest, ThemedCaptionAndButtonsAreWindowParts) {
     image = Render();
     EXPECT_TRUE(styles.drawn.empty());
     EXPECT_EQ(PixelAt(image, 60, 10), kBar);
+}
+
+// The visual-styles library bound at start-up (the test one, through the module override)
+// reports a style active but opens no theme data: the caption and its buttons are drawn as
+// without a style, not left out.
+TEST_F(PanelPaintTest, AStyleThatDrawsNothingLeavesTheCaptionToThePanel) {
+    ::setenv("QBK_MODULE_UXTHEME", QBK_TEST_VISUAL_STYLES_LIBRARY, 1);
+    TPanelUnit unit;
+    ::unsetenv("QBK_MODULE_UXTHEME");
+    ASSERT_TRUE(theme::VisualStylesLibraryBound());
+    ASSERT_TRUE(theme::CurrentVisualStyles().IsThemeActive());
+    panel.Caption().SetVisible(true);
+    panel.Caption().SetShadeType(TShadeType::stXPCaption);
+    panel.Caption().SetCloseButton(true);
+    panel.Caption().SetCloseButtonColor(0x0000C0);
+    EXPECT_FALSE(panel.Themed());
+    const QImage image = Render();
+    EXPECT_EQ(PixelAt(image, 60, 10), kBar);
+    // The close button's cross, drawn by hand at the right end.
+    bool cross = false;
+    for (int y = 4; y <= 10; ++y) {
+        for (int x = 110; x <= 116; ++x) cross = cross || PixelAt(image, x, y) == 0x0000C0u;
+    }
+    EXPECT_TRUE(cross);
 }
 
 TEST_F(ThemedPanelPaintTest, ColourSchemeOfTheActiveStyle) {

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -330,6 +331,85 @@ TEST_F(PanelGroupTest, APanelFreedByItsResizeWhileArrangedIsLeftOut) {
         panels_.clear();
         delete group_;
         group_ = nullptr;
+    }
+}
+
+// Arranging nudges every child of a panel a pixel wider and back, which runs the child's resize
+// event twice: a child that frees itself there is left alone, and the children after it are
+// still nudged (the sanitizer build sees any touch of the freed one).
+TEST_F(PanelGroupTest, AChildFreedByItsResizeWhileNudgedIsLeftAlone) {
+    MakeGroup(300, 400, {{0, 100}});
+    TFinePanel& panel = *panels_[0];
+    const auto child = [&](int left) {
+        auto* c = new ui::TCustomControl(host_.get());
+        c->SetParent(&panel);
+        c->SetBounds(left, 30, 40, 20);
+        return c;
+    };
+    ui::TCustomControl* doomed = child(4);
+    ui::TCustomControl* after = child(50);
+    const TControlWatchList alive(doomed);
+    doomed->OnResize = [&](ui::TPersistent*) { delete doomed; };
+    int resizes = 0;
+    after->OnResize = [&](ui::TPersistent*) { ++resizes; };
+    group_->ArrangePanels();
+    EXPECT_FALSE(alive.Contains(doomed));
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(after->Width(), 40);
+}
+
+// A handler that runs while the group arranges its panels may free the group, and its panels
+// with it: the arrangement stops there, and neither it nor what set it going (a property, the
+// group's own new size, a panel's collapse, the end of a scroll) reads the group again (the
+// sanitizer build sees any touch).
+TEST_F(PanelGroupTest, AGroupFreedByAHandlerOfItsArrangementIsNotReadAgain) {
+    enum class Freer { Panel, Child };
+    struct Case {
+        const char* name;
+        TGroupStyle style;
+        Freer freer;
+        std::function<void()> trigger;
+    };
+    const auto click_arrow = [this] {
+        QScrollBar* bar = ToolkitBar(group_->ScrollBar());
+        ASSERT_NE(bar, nullptr);
+        const QPoint at = PartOf(bar, QStyle::SC_ScrollBarAddLine);
+        test_support::SendMouse(bar, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        test_support::SendMouse(bar, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    };
+    const Case cases[] = {
+        {"padding, stacked", TGroupStyle::gsVertical, Freer::Panel, [this] { group_->SetHorzPadding(10); }},
+        {"padding, side by side", TGroupStyle::gsHorizontal, Freer::Panel, [this] { group_->SetVertPadding(10); }},
+        {"the group's new size", TGroupStyle::gsVertical, Freer::Panel, [this] { group_->SetBounds(0, 0, 280, 150); }},
+        {"columns", TGroupStyle::gsVertical, Freer::Child, [this] { group_->SetColumns(2); }},
+        {"a panel's change", TGroupStyle::gsVertical, Freer::Child, [this] { group_->UpdateGroup(); }},
+        {"a panel's collapse", TGroupStyle::gsVertical, Freer::Child, [this] { panels_[1]->SetCollaps(true); }},
+        {"the group's own collapse state again", TGroupStyle::gsVertical, Freer::Child,
+         [this] { group_->SetCollaps(false); }},
+        {"the end of a scroll", TGroupStyle::gsVertical, Freer::Child, click_arrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panels_.clear();
+        MakeGroup(300, 150, {{0, 60}, {10, 60}, {20, 60}, {30, 60}, {40, 60}, {50, 60}}, 1, c.style);
+        ASSERT_TRUE(group_->ScrollBar().Visible());
+        const auto free_group = [this](ui::TPersistent*) {
+            TFinePanelGroup* group = group_;
+            group_ = nullptr;
+            panels_.clear();
+            delete group;
+        };
+        if (c.freer == Freer::Panel) {
+            panels_[0]->OnResize = free_group;
+        } else {
+            auto* child = new ui::TCustomControl(host_.get());
+            child->SetParent(panels_[0]);
+            child->SetBounds(4, 30, 40, 20);
+            child->OnResize = free_group;
+        }
+        c.trigger();
+        EXPECT_EQ(group_, nullptr);
+        ui::FreeReleasedControls();
     }
 }
 

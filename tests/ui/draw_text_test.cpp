@@ -2,6 +2,7 @@
 // the end ellipsis and measuring.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -217,6 +218,79 @@ TEST_F(DrawTextTest, WordBreakWrapsAtSpacesAndMeasures) {
     EXPECT_EQ(r.Bottom, h);
     EXPECT_LE(r.Right, width);
     EXPECT_EQ(InkBox(canvas(), clWhite), TRect{});  // measuring draws nothing
+}
+
+// With dtExpandTabs a tab moves the text on to the next stop, every 8 average character widths
+// of the font counted from the line's start, in the measure, in the pixels and in the text cell a
+// solid brush fills.
+TEST_F(DrawTextTest, TabsReachStopsOfEightAverageCharacters) {
+    const int stop = 8 * QFontMetrics(MakeQFont(canvas().Font())).averageCharWidth();
+    const int x = canvas().TextWidth("x");
+    ASSERT_GT(stop, 2 * x);
+    const std::string past_a_stop(static_cast<std::size_t>(stop / x + 1), 'x');  // ends between two stops
+    const struct {
+        std::string text;
+        int width;
+    } rows[] = {
+        {"\t", stop},
+        {"x\tx", stop + x},
+        {"\t\tx", 2 * stop + x},
+        {past_a_stop + "\tx", 2 * stop + x},
+        {"x\tx\tx", 2 * stop + x},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(TextLineWidth(canvas(), row.text, F::dtExpandTabs), row.width);
+        TRect r{0, 0, 0, 0};
+        DrawText(canvas(), row.text, r, F::dtSingleLine | F::dtExpandTabs | F::dtCalcRect);
+        EXPECT_EQ(r.Right, row.width);
+    }
+    // Without the flag a tab is the font's own: the measure of the text as it is.
+    EXPECT_EQ(TextLineWidth(canvas(), "x\tx", F::dtSingleLine), canvas().TextWidth("x\tx"));
+
+    // The second x stands at the stop, from the left and from the right, nothing between.
+    const auto inked = [&](const TRect& area) {
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            for (int xx = area.Left; xx < area.Right; ++xx) {
+                if (canvas().Pixels(xx, y) != clWhite) return true;
+            }
+        }
+        return false;
+    };
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right" : "left");
+        Clear();
+        TRect r{20, 10, 180, 90};
+        DrawText(canvas(), "x\tx", r, F::dtSingleLine | F::dtExpandTabs | (right ? F::dtRight : F::dtLeft));
+        const int start = right ? 180 - (stop + x) : 20;
+        const TRect ink = InkBox(canvas(), clWhite);
+        EXPECT_GE(ink.Left, start);
+        EXPECT_LE(ink.Right, start + stop + x);
+        EXPECT_FALSE(inked(TRect{start + x + 1, 10, start + stop, 90}));  // the tab's room
+        EXPECT_TRUE(inked(TRect{start + stop, 10, start + stop + x, 90}));
+    }
+
+    // A solid brush fills the cell over the tab's room too.
+    Clear();
+    canvas().Brush().SetStyle(TBrushStyle::bsSolid);
+    canvas().Brush().SetColor(clYellow);
+    TRect r{20, 10, 180, 90};
+    DrawText(canvas(), "x\tx", r, F::dtSingleLine | F::dtExpandTabs);
+    EXPECT_EQ(canvas().Pixels(20 + x + 2, 10), clYellow);
+    EXPECT_EQ(canvas().Pixels(20 + stop - 1, 10), clYellow);
+    EXPECT_EQ(canvas().Pixels(20 + stop + x + 1, 10), clWhite);
+
+    // The end ellipsis and word breaks measure with the stops.
+    const std::vector<std::string> cut =
+        BreakTextLines(canvas(), "x\tx\tx", 2 * stop, F::dtSingleLine | F::dtEndEllipsis | F::dtExpandTabs);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_LE(TextLineWidth(canvas(), cut[0], F::dtExpandTabs), 2 * stop);
+    EXPECT_EQ(cut[0].substr(cut[0].size() - 3), "...");
+    const int whole = stop + canvas().TextWidth("x y");
+    EXPECT_EQ(BreakTextLines(canvas(), "x\tx y", whole, F::dtWordBreak | F::dtExpandTabs),
+              (std::vector<std::string>{"x\tx y"}));
+    EXPECT_EQ(BreakTextLines(canvas(), "x\tx y", whole - 1, F::dtWordBreak | F::dtExpandTabs),
+              (std::vector<std::string>{"x\tx", "y"}));
 }
 
 TEST_F(DrawTextTest, WrappedLinesBelowTheRectangleAreCut) {

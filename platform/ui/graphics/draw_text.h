@@ -6,6 +6,9 @@
 //   starts at the top.
 // - End ellipsis: a line wider than the rectangle loses characters at its end until it fits
 //   with "..." appended.
+// - A tab moves the text on to the next tab stop with dtExpandTabs: stops stand every 8 average
+//   character widths of the canvas's font, counted from the start of the line. Without the flag a
+//   tab is measured and drawn as the font's own text drawing does it.
 // - The text is clipped to the rectangle unless dtNoClip is given.
 // - Colours come from the canvas: the font colour for the glyphs; with a solid brush the text
 //   cells are filled with the brush colour first, with a clear brush the background shows.
@@ -36,6 +39,7 @@ enum class TDrawTextFlags : std::uint32_t {
     // extent of the formatted text.
     dtCalcRect = 1u << 7,
     dtEndEllipsis = 1u << 8,
+    dtExpandTabs = 1u << 9,
 };
 
 constexpr TDrawTextFlags operator|(TDrawTextFlags a, TDrawTextFlags b) {
@@ -48,6 +52,10 @@ constexpr bool HasFlag(TDrawTextFlags set, TDrawTextFlags flag) {
 // Draws (or, with dtCalcRect, measures) UTF-8 `text` in `rect` with the canvas's font and
 // brush. Returns the height of the formatted text in pixels (0 for an empty text).
 int DrawText(TCanvas& canvas, const std::string& text, TRect& rect, TDrawTextFlags flags);
+
+// The width DrawText gives one line of text with `flags`: with dtExpandTabs each tab reaches its
+// stop.
+int TextLineWidth(const TCanvas& canvas, const std::string& line, TDrawTextFlags flags);
 
 // The lines `text` is broken into for `width` pixels (exposed for measuring and tests).
 std::vector<std::string> BreakTextLines(const TCanvas& canvas, const std::string& text, int width,
