@@ -2,7 +2,6 @@
 #include "platform/canapi/vbus.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+
+#include "platform/kernel/own_folder.h"
 
 namespace canapi {
 
@@ -79,15 +80,11 @@ std::string RuntimeRoot() {
     return "/tmp/qbk-vbus-" + std::to_string(getuid());
 }
 
-bool MakeFolder(const std::string& path, std::string& error) {
-    if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-        error = path + " is not a folder";
-        return false;
-    }
-    error = "cannot create " + path + ": " + std::strerror(errno);
-    return false;
+// The bus's folders are made for this user alone; one found already there is used only when it
+// is this user's own and closed to others, or another user could listen to the bus, plant
+// participants in it or remove this user's sockets.
+kernel::OwnFolder MakeFolder(const std::string& path) {
+    return kernel::OwnFolder::Make(path, kernel::FolderPlace::Shared);
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
@@ -119,13 +116,17 @@ JoinResult VirtualBus::Join(const std::string& name) {
         return result;
     }
     const std::string folder = Folder(name);
-    if (!MakeFolder(RuntimeRoot(), result.error) || !MakeFolder(folder, result.error)) return result;
-
-    UniqueFd folder_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_fd.Valid()) {
-        result.error = "cannot open " + folder + ": " + std::strerror(errno);
+    if (const kernel::OwnFolder root = MakeFolder(RuntimeRoot()); !root.Usable()) {
+        result.error = root.Reason();
         return result;
     }
+    kernel::OwnFolder bus_folder = MakeFolder(folder);
+    if (!bus_folder.Usable()) {
+        result.error = bus_folder.Reason();
+        return result;
+    }
+    // Kept open to notice new participants cheaply; it is the very folder that was checked.
+    UniqueFd folder_fd(bus_folder.Release());
     UniqueFd socket_fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (!socket_fd.Valid()) {
         result.error = std::string("cannot create a socket: ") + std::strerror(errno);

@@ -2,7 +2,9 @@
 // the others send, never its own. Nothing leaves the machine.
 //
 // A bus is a folder <runtime dir>/qbk-vbus/<name>/ ($XDG_RUNTIME_DIR, else /tmp/qbk-vbus-<uid>/<name>/)
-// holding one Unix datagram socket file per participant, named "<pid>-<counter>-<random>". Sending writes
+// holding one Unix datagram socket file per participant, named "<pid>-<counter>-<random>". Both
+// folders are made for this user alone; a folder found there that is a link, another user's or open
+// to others is refused (Join fails naming it and what is wrong with it). Sending writes
 // the frame to every other socket file of the folder; a file whose owner died is removed on the
 // first failed send. The list of peers is cached and read again when the folder changes, at
 // least every 100 ms, and after a send error.

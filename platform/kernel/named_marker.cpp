@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/kernel/own_folder.h"
 
 namespace kernel {
 
@@ -63,21 +64,15 @@ std::string MarkerFolderPath() {
         std::string folder = std::string(runtime) + "/qbk-markers";
         if (folder.size() + 1 + kDigestFileLength <= kPathRoom) return folder;
     }
-    const char* temp = std::getenv("TMPDIR");
-    return std::string(temp != nullptr && temp[0] == '/' ? temp : "/tmp") + "/qbk-markers-" +
-           std::to_string(::getuid());
+    return PerUserTemporaryFolder("qbk-markers");
 }
 
 // The user's marker folder, made when missing. Empty when it cannot be had as the user's own
 // with no access for anybody else (another user made it first, or it is a link): markers are
 // then not available at all rather than reachable by others.
 std::string MarkerFolder() {
-    const std::string folder = MarkerFolderPath();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return {};
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) return {};
-    return folder;
+    const OwnFolder folder = OwnFolder::Make(MarkerFolderPath(), FolderPlace::Shared);
+    return folder.Usable() ? folder.Path() : std::string();
 }
 
 // Fills a socket address; false when the folder cannot be had or the path does not fit (the

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <optional>
-#include <system_error>
+#include <sstream>
 #include <vector>
 
 namespace settings {
@@ -55,10 +54,12 @@ std::optional<std::int32_t> ParseInteger(const std::string& text) {
 // --- the text file ---------------------------------------------------------------------------
 
 // Lines are kept as they were read, comments and blank lines included, so that a write changes
-// only the line of its value.
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+// only the line of its value. Nullopt when the file holds no settings and must be left alone.
+std::optional<std::vector<std::string>> ReadLines(const SettingsLocation& location, const std::string& leaf) {
+    const SettingsText read = ReadSettingsFile(location, leaf);
+    if (read.status == SettingsRead::Refused) return std::nullopt;
     std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
+    std::istringstream in(read.text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -67,20 +68,10 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
     return lines;
 }
 
-bool WriteLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const auto temp = file.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const auto& line : lines) out << line << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+bool WriteLines(const SettingsLocation& location, const std::string& leaf, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + '\n';
+    return ReplaceSettingsFile(location, leaf, text);
 }
 
 std::optional<std::string> SectionNameOf(const std::string& line) {
@@ -134,10 +125,11 @@ std::string ValueOf(const std::string& line) {
     return v;
 }
 
-std::filesystem::path IniPathOf(const std::string& file_name) {
-    const std::filesystem::path path(file_name);
-    if (path.is_absolute()) return path;
-    return RegistryFile().parent_path() / path;
+SettingsLocation IniLocationOf(const std::filesystem::path& file_name) {
+    if (file_name.is_absolute()) return {file_name.parent_path(), {}, std::nullopt};
+    SettingsLocation location = UserSettingsLocation();
+    location.below = file_name.parent_path();
+    return location;
 }
 
 }  // namespace
@@ -155,18 +147,22 @@ void TCustomIniFile::WriteInteger(const std::string& section, const std::string&
 
 // --- TIniFile --------------------------------------------------------------------------------
 
-TIniFile::TIniFile(const std::string& file_name) : file_(IniPathOf(file_name)) {}
+TIniFile::TIniFile(const std::string& file_name)
+    : location_(IniLocationOf(file_name)),
+      leaf_(std::filesystem::path(file_name).filename().string()),
+      file_(location_.Folder() / leaf_) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& default_value) const {
-    const auto lines = ReadLines(file_);
-    const auto line = FindValueLine(lines, FindSection(lines, section), ident);
-    return line ? ValueOf(lines[*line]) : default_value;
+    const auto lines = ReadLines(location_, leaf_);
+    if (!lines) return default_value;
+    const auto line = FindValueLine(*lines, FindSection(*lines, section), ident);
+    return line ? ValueOf((*lines)[*line]) : default_value;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const {
-    const auto lines = ReadLines(file_);
-    return FindValueLine(lines, FindSection(lines, section), ident).has_value();
+    const auto lines = ReadLines(location_, leaf_);
+    return lines && FindValueLine(*lines, FindSection(*lines, section), ident).has_value();
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
@@ -175,7 +171,9 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     if (breaks(section) || breaks(ident) || breaks(value) || section.find(']') != std::string::npos ||
         ident.find('=') != std::string::npos || Trim(ident).empty())
         throw EIniFileException("Unable to write to " + file_.string());
-    auto lines = ReadLines(file_);
+    auto read = ReadLines(location_, leaf_);
+    if (!read) throw EIniFileException("Unable to write to " + file_.string());
+    auto& lines = *read;
     const SectionSpan span = FindSection(lines, section);
     const std::string entry = Trim(ident) + "=" + value;
     if (const auto line = FindValueLine(lines, span, ident)) {
@@ -190,7 +188,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
         lines.push_back("[" + section + "]");
         lines.push_back(entry);
     }
-    if (!WriteLines(file_, lines)) throw EIniFileException("Unable to write to " + file_.string());
+    if (!WriteLines(location_, leaf_, lines)) throw EIniFileException("Unable to write to " + file_.string());
 }
 
 // --- TRegistryIniFile ------------------------------------------------------------------------

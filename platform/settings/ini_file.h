@@ -1,7 +1,9 @@
 // Ini files and the registry seen as one: sections of named values, read with a default for a
 // value that is missing. TIniFile keeps a text file ("[Section]" lines, then "Name=Value" lines);
-// a relative file name lives in the same per-user config folder as the registry, an absolute one
-// where it says. TRegistryIniFile keeps each section as a subkey of one registry key.
+// a relative file name lives in the same per-user settings folder as the registry (checked as
+// it is), an absolute one where it says. Either is read and replaced as settings_file.h says: a
+// file that is no small regular file reads as empty and is never written over. TRegistryIniFile
+// keeps each section as a subkey of one registry key.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/settings/registry.h"
+#include "platform/settings/settings_file.h"
 
 namespace settings {
 
@@ -55,6 +58,8 @@ public:
     bool ValueExists(const std::string& section, const std::string& ident) const override;
 
 private:
+    SettingsLocation location_;
+    std::string leaf_;  // the file's own name in its folder
     std::filesystem::path file_;
 };
 

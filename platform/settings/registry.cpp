@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <system_error>
 #include <vector>
+
+#include "platform/settings/settings_file.h"
 
 namespace settings {
 namespace {
@@ -71,9 +71,18 @@ struct Section {
     std::vector<Entry> entries;
 };
 
-std::vector<Section> Load() {
+constexpr const char* kRegistryFileName = "registry";
+
+// The user's keys as read from the file. Not `usable` when the file holds no settings of ours (see
+// ReadSettingsFile): nothing is read from it, and nothing may replace it either.
+struct Loaded {
+    bool usable = true;
     std::vector<Section> sections;
-    std::ifstream in(RegistryFile());
+};
+
+std::vector<Section> Parse(const std::string& text) {
+    std::vector<Section> sections;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -101,29 +110,32 @@ std::vector<Section> Load() {
     return sections;
 }
 
+Loaded Load() {
+    const SettingsText read = ReadSettingsFile(UserSettingsLocation(), kRegistryFileName);
+    switch (read.status) {
+    case SettingsRead::Missing:
+        return {};
+    case SettingsRead::Read:
+        return {true, Parse(read.text)};
+    case SettingsRead::Refused:
+        return {false, {}};
+    }
+    return {false, {}};
+}
+
 bool Save(const std::vector<Section>& sections) {
-    const auto file = RegistryFile();
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const auto temp = file.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) return false;
-        for (const auto& s : sections) {
-            out << '[' << s.key << "]\n";
-            for (const auto& e : s.entries) {
-                if (e.is_integer)
-                    out << e.name << "=i:" << e.integer << '\n';
-                else
-                    out << e.name << "=s:" << Escape(e.text) << '\n';
-            }
+    std::ostringstream out;
+    for (const auto& s : sections) {
+        out << '[' << s.key << "]\n";
+        for (const auto& e : s.entries) {
+            if (e.is_integer)
+                out << e.name << "=i:" << e.integer << '\n';
+            else
+                out << e.name << "=s:" << Escape(e.text) << '\n';
         }
-        out.flush();
-        if (!out) return false;
     }
     // Replacing the file whole keeps the old one intact when writing fails part way.
-    std::filesystem::rename(temp, file, ec);
-    return !ec;
+    return ReplaceSettingsFile(UserSettingsLocation(), kRegistryFileName, out.str());
 }
 
 Section* FindSection(std::vector<Section>& sections, const std::string& key) {
@@ -135,13 +147,7 @@ Section* FindSection(std::vector<Section>& sections, const std::string& key) {
 
 }  // namespace
 
-std::filesystem::path RegistryFile() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "qbk" / "registry";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "qbk" / "registry";
-    return std::filesystem::temp_directory_path() / "qbk" / "registry";
-}
+std::filesystem::path RegistryFile() { return UserSettingsLocation().Folder() / kRegistryFileName; }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     CloseKey();
@@ -150,11 +156,12 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!key.empty() && key.front() != '\\' && !path_.empty())
         path = path_ + "\\" + path;  // relative to the current key
     if (path.empty()) return false;
-    auto sections = Load();
-    if (!FindSection(sections, path)) {
+    Loaded loaded = Load();
+    if (!loaded.usable) return false;
+    if (!FindSection(loaded.sections, path)) {
         if (!canCreate) return false;
-        sections.push_back({path, {}});
-        if (!Save(sections)) return false;
+        loaded.sections.push_back({path, {}});
+        if (!Save(loaded.sections)) return false;
     }
     path_ = path;
     open_ = true;
@@ -168,8 +175,8 @@ void TRegistry::CloseKey() {
 
 std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) const {
     if (!open_) return std::nullopt;
-    auto sections = Load();
-    Section* s = FindSection(sections, path_);
+    Loaded loaded = Load();
+    Section* s = FindSection(loaded.sections, path_);
     if (!s) return std::nullopt;
     const std::string wanted = Lower(name);
     for (const auto& e : s->entries)
@@ -179,7 +186,9 @@ std::optional<TRegistry::Value> TRegistry::Find(const std::string& name) const {
 
 void TRegistry::Store(const std::string& name, const Value& value) {
     if (!open_) throw ERegistryException("Failed to set data for '" + name + "'");
-    auto sections = Load();
+    Loaded loaded = Load();
+    if (!loaded.usable) throw ERegistryException("Failed to set data for '" + name + "'");
+    auto& sections = loaded.sections;
     Section* s = FindSection(sections, path_);
     if (!s) {
         sections.push_back({path_, {}});

@@ -1,6 +1,9 @@
-// The per-user registry: keys with named integer and string values, kept in one file per user
-// under the XDG config directory ($XDG_CONFIG_HOME/qbk/registry, else ~/.config/qbk/registry).
-// Only the current user's root exists on Linux; other roots fail to open.
+// The per-user registry: keys with named integer and string values, kept in one file per user,
+// "registry" in the user's settings folder ($XDG_CONFIG_HOME/qbk, else ~/.config/qbk; without a
+// home, a folder only the user can reach: see settings_file.h). A file there that is no small
+// regular file, or a folder that is not the user's own, holds no keys: nothing is read from it
+// and every write fails, so it is left as it is. Only the current user's root exists on Linux;
+// other roots fail to open.
 #pragma once
 
 #include <cstdint>
