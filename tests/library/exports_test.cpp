@@ -2,12 +2,16 @@
 // stack (linked in, so that the adapter's close pause can be shortened).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "library/can_disp.h"
@@ -17,7 +21,9 @@
 #include "library/nm.h"
 #include "library/os_layer.h"
 #include "library/sdo_client.h"
+#include "library/sdo_protocol.h"
 #include "library/usb_intf.h"
+#include "platform/canapi/recorder.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
@@ -201,6 +207,100 @@ TEST_F(ExportsTest, ReadAndWriteOwnDictionaryThroughLoopBack) {
 
     SdoRecord w(2, 1, 0x1000, 0, 2, 2);
     EXPECT_TRUE(WRITEKLP(w.record()));  // the dictionary is read-only
+}
+
+// A node on the bus that answers every upload from it with `object`, segment by segment, as the
+// requests come (those sent before it was there go unanswered).
+class UploadingNode {
+public:
+    UploadingNode(std::uint8_t node, std::vector<std::uint8_t> object)
+        : node_(node),
+          object_(std::move(object)),
+          answered_(SentOn(sdo::kRequestBase + node).size()),
+          thread_([this] { Serve(); }) {}
+    ~UploadingNode() {
+        stop_ = true;
+        thread_.join();
+    }
+    UploadingNode(const UploadingNode&) = delete;
+    UploadingNode& operator=(const UploadingNode&) = delete;
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const std::vector<klp_test::SentFrame> requests = SentOn(sdo::kRequestBase + node_);
+            while (answered_ < requests.size()) Answer(requests[answered_++].data);
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    void Answer(const std::array<std::uint8_t, 8>& request) {
+        std::array<std::uint8_t, 8> answer{};
+        const int ccs = sdo::CommandSpecifier(request[0]);
+        if (ccs == sdo::ccs::kInitiateUpload || ccs == sdo::ccs::kBlockUpload) {
+            // Block uploads are not offered: the plain answer, with the object's size.
+            answer = {sdo::cmd::kInitiateUploadSegmented, request[1], request[2], request[3]};
+            for (int i = 0; i < 4; ++i) answer[4 + i] = static_cast<std::uint8_t>(object_.size() >> (8 * i));
+            sent_ = 0;
+        } else if (ccs == sdo::ccs::kUploadSegment) {
+            const std::size_t n = std::min<std::size_t>(sdo::kSegmentBytes, object_.size() - sent_);
+            const bool last = sent_ + n == object_.size();
+            answer[0] = static_cast<std::uint8_t>((request[0] & sdo::cmd::kToggle) |
+                                                  sdo::SegmentSizeBits(static_cast<std::uint32_t>(n)) |
+                                                  (last ? sdo::cmd::kLastSegment : 0));
+            std::copy_n(object_.begin() + static_cast<std::ptrdiff_t>(sent_), n, answer.begin() + 1);
+            sent_ += n;
+        } else {
+            return;
+        }
+        canapi_recorder::Inject(canapi_recorder::ReceiveRecord(
+            sdo::kResponseBase + node_,
+            {answer[0], answer[1], answer[2], answer[3], answer[4], answer[5], answer[6], answer[7]}));
+    }
+
+    const std::uint8_t node_;
+    const std::vector<std::uint8_t> object_;
+    std::size_t answered_;  // requests; serving thread only once it runs
+    std::size_t sent_ = 0;  // bytes of the object; serving thread only
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The read's trace line shows the bytes read, at most 32 of them, and says so when it cut them;
+// what counts is the object's size, not the caller's larger area.
+TEST_F(ExportsTest, ReadTraceDumpsAtMost32BytesAndMarksTheCut) {
+    struct Case {
+        std::size_t size;
+        const char* tail;
+    };
+    const Case cases[] = {{32, "]"}, {33, "...]"}, {40, "...]"}};
+    OpenKlp();
+    AssignId(1);
+    ASSERT_EQ(CHECKSDO5CHANNELCONFLICT(), 0);
+    SETKLPTIMEOUT(60000);  // the node's answers are never late, however busy the machine
+    SETTRACEFLAGS(static_cast<std::int32_t>(klp::trace::kRead));
+    const std::string line_start = "VARNHOLDklp_lib: @T:" + std::to_string(kernel::CurrentThreadId()) + " readKLP OK, ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<std::uint8_t> object(c.size);
+        for (std::size_t i = 0; i < object.size(); ++i) object[i] = static_cast<std::uint8_t>(0xA0 + i);
+        const UploadingNode node(3, object);
+        sinks_.Clear();
+        SdoRecord r(64, 3, 0x2000, 0, 1, 64);
+        ASSERT_FALSE(READKLP(r.record()));
+        ASSERT_EQ(static_cast<std::size_t>(r->length), c.size);
+        std::string expected = line_start + "LEN=" + std::to_string(c.size) + "[";
+        for (std::size_t i = 0; i < std::min<std::size_t>(c.size, 32); ++i) {
+            char byte[4];
+            std::snprintf(byte, sizeof byte, "%02X ", object[i]);
+            expected += byte;
+        }
+        expected += c.tail;
+        std::vector<std::string> read_lines;
+        for (const std::string& line : sinks_.Lines()) {
+            if (line.rfind(line_start, 0) == 0) read_lines.push_back(line);
+        }
+        EXPECT_EQ(read_lines, std::vector<std::string>{expected});
+    }
 }
 
 TEST_F(ExportsTest, SystemStateWithoutAnswerIs255AfterAbout100ms) {

@@ -16,15 +16,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/sinks.h"
+#include "platform/ui/controls/application.h"
 #include "platform/ui/forms/application_host.h"
 #include "platform/ui/forms/paint_wait.h"
 #include "tests/support/call_on_thread.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -115,57 +118,129 @@ TEST(MessageBoxHandOver, HostEndTakesItsBoxesAlong) {
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
-// The paint-only wait: a window invalidated during the wait is painted, while input and timers
-// stay queued for after it; a box another thread raises meanwhile comes up during the wait.
-TEST(PaintWait, PaintsAndShowsHandedOverBoxesButKeepsInputAndTimersForLater) {
+// A window that counts its paints and mouse presses.
+struct CountingWindow : QWidget {
+    int paints = 0;
+    int presses = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// A click of the left button into `window`, queued as the window system queues it.
+void QueueClick(QWidget& window) {
+    const QPointF local(10, 10);
+    const QPointF global = window.mapToGlobal(local);
+    QWindowSystemInterface::handleMouseEvent(window.windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton,
+                                             QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent(window.windowHandle(), local, global, Qt::NoButton, Qt::LeftButton,
+                                             QEvent::MouseButtonRelease);
+}
+
+// Shows `window` and handles what its showing brought.
+void ShowExposed(QWidget& window) {
+    window.resize(200, 100);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+}
+
+// Handles events until `done` holds, with a bound wide enough for any machine.
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+    return test_support::WaitUntil([&] {
+        QApplication::processEvents();
+        return done();
+    });
+}
+
+// The paint-only wait with a click queued into a window and a timer due: the window, invalidated,
+// is painted during the wait, while the click and the timer are kept back. `during` runs at every
+// turn of the wait, which ends once it answers true and the window has painted; the timer is
+// then long due.
+struct PaintWaitRun {
+    CountingWindow window;
+    bool timer_fired = false;
+    QTimer timer;
+
+    PaintWaitRun() {
+        ShowExposed(window);
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [this] { timer_fired = true; });
+    }
+
+    void Wait(const std::function<bool()>& during) {
+        timer.start(1);
+        window.update();
+        QueueClick(window);
+        const int paints_before = window.paints;
+        const auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        ui::WaitPainting([&](std::chrono::milliseconds slice) {
+            std::this_thread::sleep_for(std::min(slice, 5ms));
+            const auto waited = std::chrono::steady_clock::now() - start;
+            done = during() && window.paints > paints_before && waited > 50ms;
+            return done || waited > test_support::kPatience;
+        });
+        EXPECT_TRUE(done) << "the window was not painted during the wait";
+        EXPECT_EQ(window.presses, 0) << "input was handled during the wait";
+        EXPECT_FALSE(timer_fired) << "a timer ran during the wait";
+    }
+};
+
+// Without a box up when the wait ends, the click and the timer kept back come with the next event
+// processing, without waiting for something else to wake the thread.
+TEST(PaintWait, PaintsAndKeepsInputAndTimersForAfterTheWait) {
     int argc = 0;
     ui::TApplicationHost host(argc, nullptr);
     host.InstallMessageBoxDialogs();
-    struct Counting : QWidget {
-        int paints = 0;
-        int presses = 0;
-        void paintEvent(QPaintEvent*) override { ++paints; }
-        void mousePressEvent(QMouseEvent*) override { ++presses; }
-    } window;
-    window.resize(200, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    bool timer_fired = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] { timer_fired = true; });
-    timer.start(1);
-    window.update();
-    QWindowSystemInterface::handleMouseEvent(window.windowHandle(), QPointF(10, 10),
-                                             window.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
-                                             QEvent::MouseButtonPress);
-    const int paints_before = window.paints;
+    PaintWaitRun run;
+    run.Wait([] { return true; });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return run.window.presses > 0 && run.timer_fired; }));
+    EXPECT_EQ(run.window.presses, 1);
+    EXPECT_TRUE(run.timer_fired);
+}
+
+// A box handed over during the wait comes up in it. Input queued during the wait was made before
+// the user could see the box, aimed at the window as it was before the failure the box reports:
+// with the box up when the wait ends, that input is dropped, as input behind a modal box is, and
+// never reaches the window. Timers still run, and input made after the wait goes to the window
+// beside the box.
+TEST(PaintWait, InputQueuedDuringTheWaitIsDroppedWhenAHandedOverBoxIsUpAtItsEnd) {
+    int argc = 0;
+    ui::TApplicationHost host(argc, nullptr);
+    host.InstallMessageBoxDialogs();
+    PaintWaitRun run;
     std::unique_ptr<test_support::CallOnThread<int>> raiser;
-    const auto start = std::chrono::steady_clock::now();
-    // Ends once the window has painted and the box is up, and the timer is long due (or after a
-    // bound).
-    ui::WaitPainting([&](std::chrono::milliseconds slice) {
+    run.Wait([&] {
         if (!raiser) raiser = std::make_unique<test_support::CallOnThread<int>>(RaiseBox);
-        std::this_thread::sleep_for(std::min(slice, 5ms));
-        const auto waited = std::chrono::steady_clock::now() - start;
-        const bool done = window.paints > paints_before && ShownBoxes().size() == 1 && waited > 50ms;
-        return done || waited > 20s;
+        return ShownBoxes().size() == 1;
     });
-    EXPECT_GT(window.paints, paints_before);
-    EXPECT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(window.presses, 0);
-    EXPECT_FALSE(timer_fired);
     ASSERT_TRUE(raiser->Ended());
     raiser->Get();
-    // Nothing was lost: the wait over, the input and the timer come through.
-    test_support::WaitUntil([&] {
-        QApplication::processEvents();
-        return timer_fired;
-    });
-    EXPECT_EQ(window.presses, 1);
-    EXPECT_TRUE(timer_fired);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return run.timer_fired; }));
+    // Window-system input is delivered in order: had the click of the wait been kept, it would
+    // come before this one.
+    QueueClick(run.window);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return run.window.presses > 0; }));
+    EXPECT_EQ(run.window.presses, 1);
+    EXPECT_EQ(ShownBoxes().size(), 1u);
     for (QMessageBox* b : ShownBoxes()) b->button(QMessageBox::Ok)->click();
+}
+
+// Dropping the queued input takes also the input that an earlier pass of the event loop kept
+// back (as the passes of the wait do), and nothing of what comes later.
+TEST(PaintWait, DroppingQueuedInputTakesWhatAPassKeptBack) {
+    int argc = 0;
+    ui::TApplicationHost host(argc, nullptr);
+    CountingWindow window;
+    ShowExposed(window);
+    QueueClick(window);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ui::Application().DropQueuedInput();
+    EXPECT_EQ(window.presses, 0);
+    QueueClick(window);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return window.presses > 0; }));
+    EXPECT_EQ(window.presses, 1);
 }
 
 // A sleep that paints lasts its time.

@@ -1,5 +1,6 @@
 #include "platform/ui/controls/application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -116,6 +117,16 @@ void TApplication::ProcessRequestMessages() {
     // requests are delivered: it is delivered too, and dropped before any control sees it.
     const InputDrop drop;
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+}
+
+void TApplication::DropQueuedInput() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+    const InputDrop drop;
+    // The toolkit's default event dispatcher takes window-system events from their queue only in
+    // a pass that follows a wake-up of the thread, and a pass that excluded input may have used
+    // up the one that came with it.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
 
 void TApplication::AfterHandlers(std::function<void()> action) {

@@ -36,6 +36,10 @@ public:
     // thread busy, before it opens a modal window: the toolkit drops the close requests of the
     // windows a modal window blocks, so one made during the command would be lost.
     void ProcessRequestMessages();
+    // Delivers what the window system has queued (close requests among them) and the posted
+    // events, and drops the queued input; runs no timers or notifiers. For the end of a wait that
+    // kept input back while a box came up that the input was not aimed at.
+    void DropQueuedInput();
     // The handlers of the toolkit's events now running, nested ones counted (see Guarded).
     bool InHandler() const { return handler_depth_ > 0; }
     // Runs `action` once the outermost running handler has returned; at once when none runs.

@@ -19,6 +19,9 @@ namespace ui {
 
 namespace {
 
+// The name that tells the boxes handed over from other threads from the program's own windows.
+constexpr const char* kHandedOverBoxName = "HandedOverBox";
+
 // Gives the box its caption, text, icon and buttons.
 void Describe(QMessageBox& box, const std::string& text, const std::string& caption, unsigned flags) {
     box.setWindowTitle(QString::fromStdString(caption));
@@ -106,6 +109,7 @@ public:
 private:
     void Show(const std::string& text, const std::string& caption, unsigned flags) {
         auto* box = new QMessageBox();
+        box->setObjectName(kHandedOverBoxName);
         box->setAttribute(Qt::WA_DeleteOnClose);
         Describe(*box, text, caption, flags);
         // Modal to nothing, as a box of a thread without windows: the program's windows go on.
@@ -166,6 +170,14 @@ void TApplicationHost::InstallMessageBoxDialogs() {
             return hand_over->Queue(text, caption, flags);
         });
     impl_->dialogs_installed = true;
+}
+
+bool HandedOverBoxShowing() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->objectName() == QLatin1String(kHandedOverBoxName);
+    });
 }
 
 }  // namespace ui

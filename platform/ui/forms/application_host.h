@@ -38,4 +38,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// True while a box handed over from another thread (see InstallMessageBoxDialogs) is up.
+// User-interface thread only.
+bool HandedOverBoxShowing();
+
 }  // namespace ui

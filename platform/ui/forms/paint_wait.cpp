@@ -1,10 +1,14 @@
 #include "platform/ui/forms/paint_wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QThread>
 #include <algorithm>
 #include <thread>
+
+#include "platform/ui/controls/application.h"
+#include "platform/ui/forms/application_host.h"
 
 namespace ui {
 
@@ -32,6 +36,19 @@ void WaitPainting(const std::function<bool(std::chrono::milliseconds slice)>& en
     const QEventLoop::ProcessEventsFlags only_painting =
         QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     while (!ended(kSlice)) QCoreApplication::processEvents(only_painting);
+    // Input that came during the wait was aimed at the window while the thread was busy; a box
+    // that came up meanwhile from another thread (a failure the library's own threads report)
+    // changes what it meant. Rather than being replayed into the window after the failure, it is
+    // dropped, as input behind a modal box is.
+    if (HandedOverBoxShowing()) {
+        Application().DropQueuedInput();
+        return;
+    }
+    // Otherwise it comes with the next event processing. The toolkit's default event dispatcher
+    // takes window-system events from their queue only in a pass that follows a wake-up of the
+    // thread, and the passes above may have used up the one that came with the input: without a
+    // new one the input would wait for whatever wakes the thread next.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
 void SleepPainting(std::chrono::milliseconds duration) {

@@ -1,7 +1,9 @@
 // Waiting on the user-interface thread for work that runs elsewhere, with the windows kept
 // painted: a window uncovered, resized or invalidated meanwhile is painted again, and nothing else
-// runs. Input stays queued until the wait is over (as the system queues it for a busy program);
-// timers and socket notifiers wait too.
+// runs. Input stays queued until the wait is over (as the system queues it for a busy program)
+// and comes with the next event processing; timers and socket notifiers wait too. When a box
+// handed over from another thread is up as the wait ends, the input queued meanwhile is dropped
+// instead, as input behind a modal box is: it was meant for the window before the box came up.
 #pragma once
 
 #include <chrono>
