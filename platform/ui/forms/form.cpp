@@ -304,8 +304,14 @@ void TForm::FitOnScreen(QPoint corner, bool centre) {
     at.setX(std::max(area.x(), std::min(at.x(), area.x() + area.width() - outer_w)));
     at.setY(std::max(area.y(), std::min(at.y(), area.y() + area.height() - outer_h)));
     SetBounds(at.x(), at.y(), width, height);
-    // The window's place is its frame's top-left corner.
-    window.move(at);
+    // The window's place is its frame's top-left corner. Once the window is framed, the window
+    // system's window places it: it knows the frame as it is now, which the widget may not have
+    // caught up with when the frame came without a move.
+    if (QWindow* handle = window.windowHandle(); handle != nullptr && !FrameOf(window).isNull()) {
+        handle->setFramePosition(at);
+    } else {
+        window.move(at);
+    }
 }
 
 void TForm::WindowExposed() {
@@ -315,8 +321,8 @@ void TForm::WindowExposed() {
     if (frame.isNull()) return;
     impl_->awaiting_frame = false;
     // Fitted without the frame when shown; with it the window may now reach past the screen.
-    const QRect outer = window.geometry().marginsAdded(frame);
-    if (!AvailableAreaAt(outer.topLeft()).contains(outer)) FitOnScreen(window.pos(), false);
+    const QRect outer = window.windowHandle()->frameGeometry();
+    if (!AvailableAreaAt(outer.topLeft()).contains(outer)) FitOnScreen(outer.topLeft(), false);
 }
 
 void TForm::Show() {
