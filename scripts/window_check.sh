@@ -16,7 +16,11 @@ bash scripts/install-deps.sh
 bash scripts/build.sh normal qbk qbk-devsim qbk_no_allocate_ahead
 screen=$(sed -n 's/^# screen: *\([0-9]*x[0-9]*x[0-9]*\) *$/\1/p' "scripts/window_check/$mode.sh" | head -1)
 export XDG_CONFIG_HOME=$(mktemp -d)
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# A runtime folder of this check's own (mktemp makes it reachable by the user alone): the
+# editor's single-instance markers and the virtual bus live there, so an editor that another
+# check or another worktree runs at the same time is neither found nor woken by this one.
+export XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' EXIT
 export WINDOW_CHECK_MODE=$mode
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${screen:-1024x768x24}" bash -c '
 set -euo pipefail

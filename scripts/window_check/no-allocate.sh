@@ -13,7 +13,8 @@ pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
 for i in 1 2 3 4; do convert -size 176x220 "gradient:blue-rgb($((i * 60)),200,0)" "$pictures/p$i.png"; done
 album="$pictures/album.ZRB"
-cards_in_album() { od -An -tu2 -j4 -N2 "$album" | tr -d ' '; }
+cards_in_album() { od -An -tu2 -j4 -N2 "$album" 2>/dev/null | tr -d ' '; }
+album_holds() { [ "$(cards_in_album)" = "$1" ]; }
 files_beside_album() { (cd "$pictures" && ls -A | grep -v '\.png$' | tr '\n' ' '); }
 
 add_and_settle() {
@@ -55,7 +56,7 @@ if box=$(error_box); then
   shot "$out/eperm-new-refused.png"
   fail "saving a new album showed an error box ($out/eperm-new-refused.png)"
 fi
-[ "$(cards_in_album)" = 1 ] || fail "the first save wrote $(cards_in_album) cards"
+eventually album_holds 1 || fail "the first save wrote $(cards_in_album) cards"
 echo "EPERM: a new album of 1 picture saved without an error"
 
 add_and_settle "$pictures/p2.png"
@@ -66,7 +67,7 @@ if box=$(error_box); then
   shot "$out/eperm-replace-refused.png"
   fail "saving over the album showed an error box ($out/eperm-replace-refused.png)"
 fi
-[ "$(cards_in_album)" = 2 ] || fail "saving over the album left $(cards_in_album) cards"
+eventually album_holds 2 || fail "saving over the album left $(cards_in_album) cards"
 [ "$(files_beside_album)" = "album.ZRB " ] || fail "files left beside the album: $(files_beside_album)"
 xdotool mousemove 1020 760
 sleep 0.5

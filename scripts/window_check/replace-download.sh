@@ -14,8 +14,9 @@ first=5831-0009_HW4-6_album.HPA
 second=5831-0109_HW4-6_album.HPA
 # The picture count of a V1 download file: the payload's index after the 8-byte file head and
 # the 11-byte payload head.
-pictures_in() { od -An -tu2 -j21 -N2 "$pictures/$1" | tr -d ' '; }
+pictures_in() { od -An -tu2 -j21 -N2 "$pictures/$1" 2>/dev/null | tr -d ' '; }
 exports() { echo "$(pictures_in $first) $(pictures_in $second)"; }
+exports_hold() { [ "$(exports)" = "$1" ]; }
 # The questions shown over the dialog: windows titled like it, other than it.
 questions() { xdotool search --onlyvisible --name "^Save As$" 2>/dev/null | grep -vx "$dialog" || true; }
 
@@ -51,8 +52,7 @@ start_qbk
 add_and_settle "$pictures/p1.png"
 export_as
 window_gone "^Save As$" || { shot "$out/first-stayed.png"; fail "the first export asked something or left the dialog open"; }
-sleep 1
-[ "$(exports)" = "1 1" ] || fail "the first export wrote \"$(exports)\" pictures"
+eventually exports_hold "1 1" || fail "the first export wrote \"$(exports)\" pictures"
 [ "$(cat "$pictures/album.HPA")" = "not written by the export" ] || fail "the export wrote album.HPA"
 echo "first export: nothing asked although album.HPA is there; $first and $second written with 1 picture; album.HPA untouched"
 
@@ -79,8 +79,7 @@ sleep 0.3
 shot "$out/yes-focused.png"
 xdotool key Return
 window_gone "^Save As$" || { shot "$out/yes-stayed.png"; fail "Yes left the dialog open or asked again"; }
-sleep 1
-[ "$(exports)" = "2 2" ] || fail "Yes left \"$(exports)\" pictures in the download files"
+eventually exports_hold "2 2" || fail "Yes left \"$(exports)\" pictures in the download files"
 [ "$(cat "$pictures/album.HPA")" = "not written by the export" ] || fail "the export wrote album.HPA"
 names=$(cd "$pictures" && ls | grep -v '\.png$' | tr '\n' ' ')
 [ "$names" = "$first $second album.HPA " ] || fail "the folder holds $names"
