@@ -74,6 +74,13 @@ std::string DownloadFileName(int family, const TDeviceProperty& variant, const s
     return result + "_" + name;
 }
 
+std::vector<std::string> DownloadFileNames(int family, const std::string& file_name) {
+    const TDeviceFamily& row = DeviceFamilyAt(family);
+    std::vector<std::string> names;
+    for (std::size_t v = 0; v < row.Count; ++v) names.push_back(DownloadFileName(family, row.Variants[v], file_name));
+    return names;
+}
+
 void ExportDownloadFiles(const AlbumPages& pages, int family, const std::string& file_name, const JpegEncoder& encode) {
     const TDeviceFamily& row = DeviceFamilyAt(family);
     for (std::size_t v = 0; v < row.Count; ++v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/album_page.h"
 #include "app/album_payload.h"
@@ -21,6 +22,9 @@ void WriteDownloadFileV2(const TDeviceProperty& variant, const ui::TMemoryStream
 // The download file of `variant` for the chosen name `file_name`: its folder (up to the last
 // "/"), the identity text, the hardware range for families 0 to 2, "_" and the chosen file name.
 std::string DownloadFileName(int family, const TDeviceProperty& variant, const std::string& file_name);
+// The download files an export under `file_name` writes: one per used variant of `family`, in
+// table order.
+std::vector<std::string> DownloadFileNames(int family, const std::string& file_name);
 
 // Writes one file per used variant of `family`, payload version 1, in table order. An error
 // (capacity, file creation) ends the export at that variant: earlier files stay written.

@@ -13,7 +13,8 @@ namespace app {
 
 // Replaces everything in `file` (open for reading and writing) with `size` bytes at `data`. A
 // file stream reserves the room when it grows (ui::TFileStream::SetSize), so a full disk fails
-// before the old bytes change. Any failure raises ui::EWriteError "Cannot write file
+// before the old bytes change, wherever the volume can reserve room ahead. Any failure raises ui::EWriteError "Cannot
+// write file
 // "<file_name>". <reason>" and leaves the old bytes and size in `file`, as far as the failing
 // stream lets them be written back.
 void OverwriteInPlace(ui::TStream& file, const std::string& file_name, const std::uint8_t* data, std::size_t size);

@@ -17,7 +17,8 @@ namespace app {
 // "Cannot create file ..." and stays as it was; a symbolic link is followed and stays a link (the
 // temporary file goes beside the file it points to). Where the folder takes no temporary file but
 // the file itself may be written, the file is written in place (OverwriteInPlace): its room is
-// reserved first, so a full disk refuses the save before a byte of the old file changes.
+// reserved first, so a full disk refuses the save before a byte of the old file changes (on a
+// volume that cannot reserve room ahead, a write that fails puts the old bytes back instead).
 void WriteFileReplacing(const std::string& file_name, const std::uint8_t* data, std::size_t size);
 
 }  // namespace app

@@ -137,6 +137,11 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     FileSaveAs->Dialog()->SetOptions(FileSaveAs->Dialog()->Options() | ui::ofOverwritePrompt);
     FileSaveAs->Dialog()->SetFilter("Varnhold Photo Album (*.ZRB)|*.ZRB|2568 Download File (*.HPA)|*.HPA");
     FileSaveAs->Dialog()->OnTypeChange = [this](TPersistent* s) { FileSaveAsSaveDialogTypeChange(s); };
+    // The download-file type never writes the chosen name itself: the dialog asks about the files
+    // the export replaces instead.
+    FileSaveAs->Dialog()->OnFilesWritten = [this](const std::string& file_name, int filter_index) {
+        return FilesWrittenBySaveAs(file_name, filter_index);
+    };
     FileSaveAs->OnAccept = [this](TPersistent* s) { FileSaveAsAccept(s); };
     FileExit = new ui::TFileExit(this);
     FileExit->SetName("FileExit");
@@ -412,6 +417,17 @@ void TQuillbookForm::FileSaveAsAccept(TPersistent*) {
         break;
     default:
         break;
+    }
+}
+
+std::vector<std::string> TQuillbookForm::FilesWrittenBySaveAs(const std::string& file_name, int filter_index) const {
+    switch (filter_index) {
+    case 1:
+        return {file_name};
+    case 2:
+        return DownloadFileNames(device_family_, file_name);
+    default:
+        return {};
     }
 }
 

@@ -80,6 +80,8 @@ public:
     void FileOpenAccept(ui::TPersistent* sender);
     void FileSaveAsAccept(ui::TPersistent* sender);
     void FileSaveAsSaveDialogTypeChange(ui::TPersistent* sender);
+    // The files FileSaveAsAccept writes for the dialog's file name and filter index.
+    std::vector<std::string> FilesWrittenBySaveAs(const std::string& file_name, int filter_index) const;
     void AboutActionExecute(ui::TPersistent* sender);
     void HCRadioButtonClick(ui::TPersistent* sender);
     void EDRadioButtonClick(ui::TPersistent* sender);

@@ -39,6 +39,17 @@ wait_for_exit() {
   ! kill -0 "$qbk" 2>/dev/null
 }
 
+# Waits up to ten seconds until the command succeeds: eventually <command...>. For what the
+# program does after a dialog has gone (a save ends with its file on the disk, which a busy
+# machine takes a while for).
+eventually() {
+  for _ in $(seq 50); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # Waits up to ten seconds until no visible window's name matches the pattern: window_gone <pattern>.
 window_gone() {
   for _ in $(seq 50); do

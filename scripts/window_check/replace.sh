@@ -8,7 +8,8 @@ pictures=$(mktemp -d)
 trap 'rm -rf "$pictures"' EXIT
 for i in 1 2 3 4 5 6 7; do convert -size 176x220 "gradient:red-rgb(0,0,$((i * 30)))" "$pictures/p$i.png"; done
 album="$pictures/album.ZRB"
-cards_in_album() { od -An -tu2 -j4 -N2 "$album" | tr -d ' '; }
+cards_in_album() { od -An -tu2 -j4 -N2 "$album" 2>/dev/null | tr -d ' '; }
+album_holds() { [ "$(cards_in_album)" = "$1" ]; }
 
 # File > Save Album As... with the name typed; leaves the dialog's window in $dialog.
 save_as() {
@@ -31,7 +32,7 @@ start_qbk
 for i in 1 2 3 4 5 6 7; do add_and_settle "$pictures/p$i.png"; done
 save_as
 window_gone "^Save As$" || fail "the first save left the dialog open"
-[ "$(cards_in_album)" = 7 ] || fail "the first save wrote $(cards_in_album) cards"
+eventually album_holds 7 || fail "the first save wrote $(cards_in_album) cards"
 echo "album of 7 pictures saved"
 
 xdotool windowfocus --sync "$main"
@@ -62,7 +63,7 @@ shot "$out/yes-focused.png"
 xdotool key Return
 window_gone "^Save As$" || fail "Yes left the dialog open"
 sleep 0.5
-[ "$(cards_in_album)" = 1 ] || fail "Yes left $(cards_in_album) cards in the album"
+eventually album_holds 1 || fail "Yes left $(cards_in_album) cards in the album"
 shot "$out/answered-yes.png"
 echo "Yes: the album now holds the 1 picture"
 exit_by_menu

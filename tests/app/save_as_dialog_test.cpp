@@ -63,6 +63,31 @@ std::shared_ptr<std::function<void()>> AnswerQuestion(QFileDialog& dialog, QMess
     return poll;
 }
 
+// Answers every question box the file dialog asks with `answer` (as set when the box shows) and
+// keeps each question's text, for as long as it lives.
+class AnsweringQuestions {
+public:
+    explicit AnsweringQuestions(QFileDialog& dialog) : dialog_(dialog) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start(10);
+    }
+
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    std::vector<std::string> questions;
+
+private:
+    void Look() {
+        for (QMessageBox* box : dialog_.findChildren<QMessageBox*>()) {
+            if (!box->isVisible() || box->button(answer) == nullptr) continue;
+            questions.push_back(box->text().toStdString());
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        }
+    }
+
+    QFileDialog& dialog_;
+    QTimer timer_;
+};
+
 using SaveAsDialog = app_test::RealFileDialogTest;
 
 TEST_F(SaveAsDialog, TheTypePickedInTheTypeBoxDecidesWhatIsWritten) {
@@ -202,6 +227,97 @@ TEST_F(SaveAsDialog, ReplacingAnExistingAlbumIsAskedFirst) {
         EXPECT_TRUE(open_after_no) << "No closed the dialog";
         EXPECT_EQ(cards_in_file(), 1) << "Yes did not replace the album";
         EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"album.ZRB"});
+    }
+}
+
+// The download-file type writes files named after the device variants, never the typed name:
+// the dialog asks about the files it would replace, all in one question, once per Save; No
+// keeps them and the dialog, Yes replaces them.
+TEST_F(SaveAsDialog, ReplacingDownloadFilesAsksAboutTheFilesWrittenOnce) {
+    const std::string first = "5831-0009_HW4-6_album.HPA";
+    const std::string second = "5831-0109_HW4-6_album.HPA";
+    const struct {
+        const char* name;
+        std::vector<std::string> there;  // in the folder before the save
+        std::string question;            // asked on each Save; empty: none
+    } cases[] = {
+        {"both download files there",
+         {first, second},
+         first + " and " + second + " already exist.\nDo you want to replace them?"},
+        {"one of them there", {second}, second + " already exists.\nDo you want to replace it?"},
+        {"only the typed name there, which is never written", {"album.HPA"}, ""},
+    };
+    const int cards = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch_.Path() / ("case" + std::to_string(&c - cases));
+        fs::create_directories(folder);
+        for (const auto& name : c.there) std::ofstream(folder / name) << "old";
+        auto olds_kept = [&] {
+            return std::all_of(c.there.begin(), c.there.end(),
+                               [&](const std::string& name) { return ReadFile(folder / name).size() == 3; });
+        };
+        app::TQuillbookForm form(nullptr);
+        const app::TDeviceFamily& family = app::DeviceFamilyAt(form.DeviceFamily());
+        {
+            app::CardListAlbum album(*form.PicCardList);
+            ASSERT_NO_FATAL_FAILURE(app_test::AddPictureCards(album, cards, ui::TPixelFormat::pf24bit,
+                                                              family.Variants[0].Width, family.Variants[0].Height));
+        }
+        form.Show();
+        form.FileSaveAs->Dialog()->SetInitialDir(folder.string());
+
+        std::vector<std::string> questions_on_no;
+        bool kept_after_no = false;
+        bool open_after_no = false;
+        std::vector<std::string> questions;
+        auto keep = app_test::WhenFileDialogShows([&](QFileDialog& dialog) {
+            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            QPushButton* save = buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (types == nullptr || name == nullptr || save == nullptr) return dialog.reject();
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            name->setFocus();
+            QTest::keyClicks(name, "album");
+            AnsweringQuestions answering(dialog);
+            answering.answer = QMessageBox::No;
+            QTest::mouseClick(save, Qt::LeftButton);
+            questions_on_no = answering.questions;
+            kept_after_no = olds_kept();
+            open_after_no = dialog.isVisible();
+            if (open_after_no) {
+                answering.answer = QMessageBox::Yes;
+                QTest::mouseClick(save, Qt::LeftButton);
+            }
+            questions = answering.questions;
+            if (dialog.isVisible()) dialog.reject();
+        });
+        app_test::MessageBoxes boxes;
+        app_test::ChooseMenuItem(form, "&File", "Save Album &As...");
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        if (c.question.empty()) {
+            EXPECT_EQ(questions, std::vector<std::string>{}) << "asked about a file the export does not write";
+        } else {
+            EXPECT_EQ(questions_on_no, std::vector<std::string>{c.question});
+            EXPECT_TRUE(kept_after_no) << "No replaced the download files";
+            EXPECT_TRUE(open_after_no) << "No closed the dialog";
+            EXPECT_EQ(questions, (std::vector<std::string>{c.question, c.question}));
+        }
+        std::vector<std::string> names{first, second};
+        if (std::find(c.there.begin(), c.there.end(), "album.HPA") != c.there.end()) {
+            names.push_back("album.HPA");
+            EXPECT_EQ(ReadFile(folder / "album.HPA").size(), 3u) << "the typed name was written";
+        }
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(NamesIn(folder), names);
+        for (std::size_t v = 0; v < family.Count; ++v) {
+            EXPECT_EQ(app_test::DownloadFileProblem(ReadFile(folder / names[v]), form.DeviceFamily(),
+                                                    family.Variants[v], cards),
+                      "")
+                << names[v] << " was not replaced";
+        }
     }
 }
 

@@ -169,6 +169,12 @@ std::string UnpredictableName() {
     return name + ".tmp";
 }
 
+// What posix_fallocate answers where the file system keeps no blocks ahead of the data: its
+// own call unsupported (EOPNOTSUPP), or the C library's emulation of it refused as well, as a FAT
+// volume through FUSE refuses it (EINVAL, EPERM). A full disk (ENOSPC, EDQUOT, EFBIG) is none of
+// these.
+bool CannotAllocateAhead(int error) { return error == EOPNOTSUPP || error == EINVAL || error == EPERM; }
+
 TFileIdentity IdentityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -304,10 +310,13 @@ std::int64_t TFileStream::Size() const {
 void TFileStream::SetSize(std::int64_t new_size) {
     if (new_size < 0) throw EStreamError("Stream write error");
     // Growing allocates the blocks (posix_fallocate reports its error as its result) instead of
-    // leaving a hole that a later write may find no room for.
+    // leaving a hole that a later write may find no room for. A file system that cannot allocate
+    // ahead still takes plain writes: the file grows as the end-of-file call grows it, and a full
+    // disk shows at the write instead.
     int error = 0;
     if (new_size > Size()) {
         error = ::posix_fallocate(fd_, 0, static_cast<off_t>(new_size));
+        if (CannotAllocateAhead(error)) error = ::ftruncate(fd_, static_cast<off_t>(new_size)) != 0 ? errno : 0;
     } else if (::ftruncate(fd_, static_cast<off_t>(new_size)) != 0) {
         error = errno;
     }

@@ -127,7 +127,9 @@ public:
     std::int64_t Size() const override;
     // Growing the file reserves its room on the disk, as the system's end-of-file call does: a
     // full disk fails here, before a byte is written, with EWriteError "Cannot write file
-    // "<name>". <reason>" (the size may then have grown in part). Cutting it raises the same.
+    // "<name>". <reason>" (the size may then have grown in part). Where the file system cannot
+    // reserve room ahead (a FAT volume through FUSE) the file grows without it, and a full disk
+    // shows only when the bytes are written. Cutting it raises the same error as growing.
     void SetSize(std::int64_t new_size) override;
     std::int64_t Position() const override;
 

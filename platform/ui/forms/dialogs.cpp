@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+
+#include <filesystem>
+#include <system_error>
 
 #include "platform/ui/controls/application.h"
 #include "platform/ui/forms/form.h"
@@ -54,8 +59,62 @@ int FilterIndexOf(const std::vector<TFilterEntry>& entries, const QStringList& f
     return 0;
 }
 
+// The question before a save replaces files already there, in the words the toolkit uses for
+// one file; the files are named without their folder, which is the one the dialog shows.
+QString ReplaceQuestion(const std::vector<std::string>& files) {
+    QStringList names;
+    for (const auto& f : files) names << QFileInfo(QString::fromStdString(f)).fileName();
+    if (names.size() == 1) return QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(names[0]);
+    const QString last = names.takeLast();
+    return QFileDialog::tr("%1 and %2 already exist.\nDo you want to replace them?").arg(names.join(", "), last);
+}
+
+// The toolkit's file dialog, which asks about the files a save replaces (when told which they
+// are) once the user has confirmed a name and the dialog would close with it.
+class FileDialog : public QFileDialog {
+public:
+    using FilesReplaced = std::function<std::vector<std::string>(const QFileDialog&)>;
+    explicit FileDialog(FilesReplaced files_replaced) : files_replaced_(std::move(files_replaced)) {}
+
+protected:
+    void done(int result) override {
+        if (result == QDialog::Accepted && files_replaced_) {
+            std::vector<std::string> files;
+            bool known = false;
+            Guarded([&] {
+                files = files_replaced_(*this);
+                known = true;
+            });
+            // Not knowing what a save would replace, the dialog stays open rather than replace
+            // files unasked.
+            if (!known) return;
+            if (!files.empty() &&
+                QMessageBox::warning(this, windowTitle(), ReplaceQuestion(files), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) != QMessageBox::Yes) {
+                return;  // the dialog stays open for another name
+            }
+        }
+        QFileDialog::done(result);
+    }
+
+private:
+    FilesReplaced files_replaced_;
+};
+
 TFileDialogResult PlatformFileDialog(const TFileDialogRequest& request) {
-    QFileDialog dialog;
+    const bool save = request.kind == TFileDialogKind::Save;
+    QStringList filters;
+    for (const auto& f : request.filters) filters << QtNameFilter(f);
+    FileDialog::FilesReplaced files_replaced;
+    if (save && request.files_replaced) {
+        files_replaced = [&](const QFileDialog& dialog) -> std::vector<std::string> {
+            const QStringList chosen = dialog.selectedFiles();
+            if (chosen.isEmpty()) return {};
+            const int index = FilterIndexOf(request.filters, filters, dialog.selectedNameFilter());
+            return request.files_replaced(chosen.front().toStdString(), index >= 1 ? index : request.filter_index);
+        };
+    }
+    FileDialog dialog(files_replaced);
     // Without a title of its own the dialog keeps the toolkit's "Open" or "Save As"; an empty
     // one would leave the window system to put the program's name there.
     if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
@@ -68,15 +127,16 @@ TFileDialogResult PlatformFileDialog(const TFileDialogRequest& request) {
         const bool must = (request.options & ofFileMustExist) != 0;
         dialog.setFileMode(many ? QFileDialog::ExistingFiles : must ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if ((request.options & ofOverwritePrompt) == 0) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Told which files a save replaces, the dialog asks about those itself; the toolkit's own
+    // question would name the chosen file, which such a save may never write.
+    if ((request.options & ofOverwritePrompt) == 0 || files_replaced) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
     // The dialog asks about replacing the file the program will write, so it completes a name
     // with the default extension just as the program does afterwards.
-    const bool save = request.kind == TFileDialogKind::Save;
     if (save) dialog.setDefaultSuffix(QString::fromStdString(request.default_ext));
     if (!request.initial_dir.empty()) dialog.setDirectory(QString::fromStdString(request.initial_dir));
     if (!request.file_name.empty()) dialog.selectFile(QString::fromStdString(request.file_name));
-    QStringList filters;
-    for (const auto& f : request.filters) filters << QtNameFilter(f);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index =
@@ -179,6 +239,19 @@ bool TOpenDialog::Execute() {
         if (OnTypeChange) OnTypeChange(this);
         return default_ext_;
     };
+    if (Kind() == TFileDialogKind::Save) {
+        request.files_replaced = [this](const std::string& name, int index) {
+            std::vector<std::string> replaced;
+            // The options as they are now: a type change may have set or cleared the prompt.
+            if ((options_ & ofOverwritePrompt) == 0) return replaced;
+            const std::string file_name = WithDefaultExt(name);
+            for (const auto& f : OnFilesWritten ? OnFilesWritten(file_name, index) : std::vector{file_name}) {
+                std::error_code error;
+                if (std::filesystem::exists(f, error)) replaced.push_back(f);
+            }
+            return replaced;
+        };
+    }
     const TFileDialogService service = Service();
     const TFileDialogResult result = service ? service(request) : PlatformFileDialog(request);
     filter_index_ = result.filter_index;

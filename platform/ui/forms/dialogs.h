@@ -47,6 +47,11 @@ struct TFileDialogRequest {
     // (1-based index); the dialog then fires its OnTypeChange, which may set another default
     // extension: the one in force afterwards is returned.
     std::function<std::string(int filter_index)> type_changed;
+    // For a save dialog: the files already there that saving under `file_name` (completed with
+    // the default extension in force) with the filter `filter_index` would replace. The dialog
+    // asks about these, all in one question, when the user confirms, and asks nothing when there
+    // are none; the chosen name itself is asked about only when it is among them.
+    std::function<std::vector<std::string>(const std::string& file_name, int filter_index)> files_replaced;
 };
 
 struct TFileDialogResult {
@@ -92,6 +97,10 @@ public:
     virtual bool Execute();
 
     TNotifyEvent OnTypeChange;
+    // The files a save under `file_name` (with its default extension) and the filter
+    // `filter_index` writes: with ofOverwritePrompt, the save dialog asks before it replaces any of
+    // them. Unset, a save writes the chosen file alone.
+    std::function<std::vector<std::string>(const std::string& file_name, int filter_index)> OnFilesWritten;
 
 protected:
     virtual TFileDialogKind Kind() const { return TFileDialogKind::Open; }

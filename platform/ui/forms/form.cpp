@@ -50,6 +50,37 @@ protected:
     }
 };
 
+// Tells when the window system's window is exposed: the window manager has framed it by then,
+// whether or not that moved it.
+class ExposeWatch : public QObject {
+public:
+    std::function<void()> exposed;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && exposed) Guarded([this] { exposed(); });
+        return false;
+    }
+};
+
+// The available area (the screen less the desktop's panels) of the primary screen; empty without
+// a screen.
+QRect PrimaryArea() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// The available area of the screen at `point`, or of the primary screen where none is.
+QRect AvailableAreaAt(QPoint point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    return screen != nullptr ? screen->availableGeometry() : PrimaryArea();
+}
+
+// The frame the window manager put around `window`; none before it has framed it.
+QMargins FrameOf(const QWidget& window) {
+    return window.windowHandle() != nullptr ? window.windowHandle()->frameMargins() : QMargins();
+}
+
 // The enabled, visible push button below `parent` for which `pick` holds, depth first.
 template <typename Pick>
 TButton* FindButton(const TWinControl* parent, Pick pick) {
@@ -78,6 +109,11 @@ struct TForm::Impl {
     QShortcut* escape = nullptr;
     bool placing = false;
     bool close_deferred = false;
+    // Shown, and not yet framed by the window manager: once the frame is known the window is
+    // fitted on the screen again with it.
+    bool awaiting_frame = false;
+    ExposeWatch expose_watch;
+    QPointer<QWindow> watched;  // the window system's window expose_watch watches
     int MenuBarHeight() const { return menu_bar != nullptr ? menu_bar->Height() : 0; }
 };
 
@@ -86,6 +122,7 @@ TForm::TForm(TComponent* owner) : TStdWinControl(owner), impl_(std::make_unique<
     impl_->window->deferring = [this] { return DeferFrameClose(); };
     impl_->window->closing = [this] { FrameClosed(); };
     impl_->window->resized = [this](int w, int h) { WindowResized(w, h); };
+    impl_->expose_watch.exposed = [this] { WindowExposed(); };
     impl_->enter = new QShortcut(QKeySequence(Qt::Key_Return), impl_->window.get());
     impl_->enter_keypad = new QShortcut(QKeySequence(Qt::Key_Enter), impl_->window.get());
     impl_->escape = new QShortcut(QKeySequence(Qt::Key_Escape), impl_->window.get());
@@ -107,6 +144,7 @@ TForm::~TForm() {
     impl_->window->deferring = nullptr;
     impl_->window->closing = nullptr;
     impl_->window->resized = nullptr;
+    impl_->expose_watch.exposed = nullptr;
     if (menu_ != nullptr) menu_->OnChange = nullptr;
     impl_->menu_bar.reset();
     // The client widget belongs to the control, not to the window.
@@ -246,16 +284,58 @@ void TForm::DoDestroy() {
     if (OnDestroy) OnDestroy(this);
 }
 
-void TForm::Show() {
-    if (position_ == TPosition::poScreenCenter || position_ == TPosition::poMainFormCenter) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            const int outer_height = Height() + impl_->MenuBarHeight();
-            SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - outer_height) / 2, Width(),
-                      Height());
-        }
+void TForm::FitOnScreen(QPoint corner, bool centre) {
+    QWidget& window = *impl_->window;
+    const QRect area = centre ? PrimaryArea() : AvailableAreaAt(corner);
+    if (area.isEmpty()) return;
+    const QMargins frame = FrameOf(window);
+    // What the window has around its client area: the frame and the menu bar.
+    const int around_w = frame.left() + frame.right();
+    const int around_h = frame.top() + frame.bottom() + impl_->MenuBarHeight();
+    // A stored size larger than the screen shrinks to it.
+    const int width = std::max(1, std::min(Width(), area.width() - around_w));
+    const int height = std::max(1, std::min(Height(), area.height() - around_h));
+    const int outer_w = width + around_w;
+    const int outer_h = height + around_h;
+    QPoint at =
+        centre ? QPoint(area.x() + (area.width() - outer_w) / 2, area.y() + (area.height() - outer_h) / 2) : corner;
+    // The frame's right and bottom edges inside first, then its left and top: a frame that cannot
+    // shrink enough keeps its title bar on the screen.
+    at.setX(std::max(area.x(), std::min(at.x(), area.x() + area.width() - outer_w)));
+    at.setY(std::max(area.y(), std::min(at.y(), area.y() + area.height() - outer_h)));
+    SetBounds(at.x(), at.y(), width, height);
+    // The window's place is its frame's top-left corner. Once the window is framed, the window
+    // system's window places it: it knows the frame as it is now, which the widget may not have
+    // caught up with when the frame came without a move.
+    if (QWindow* handle = window.windowHandle(); handle != nullptr && !FrameOf(window).isNull()) {
+        handle->setFramePosition(at);
+    } else {
+        window.move(at);
     }
-    impl_->window->move(Left(), Top());
+}
+
+void TForm::WindowExposed() {
+    if (!impl_->awaiting_frame) return;
+    QWidget& window = *impl_->window;
+    const QMargins frame = FrameOf(window);
+    if (frame.isNull()) return;
+    impl_->awaiting_frame = false;
+    // Fitted without the frame when shown; with it the window may now reach past the screen.
+    const QRect outer = window.windowHandle()->frameGeometry();
+    if (!AvailableAreaAt(outer.topLeft()).contains(outer)) FitOnScreen(outer.topLeft(), false);
+}
+
+void TForm::Show() {
+    // The window system's window first: where the platform knows the frame before the window
+    // shows, the window is fitted with it at once.
+    impl_->window->winId();
+    if (QWindow* handle = impl_->window->windowHandle(); handle != impl_->watched) {
+        handle->installEventFilter(&impl_->expose_watch);
+        impl_->watched = handle;
+    }
+    FitOnScreen(QPoint(Left(), Top()),
+                position_ == TPosition::poScreenCenter || position_ == TPosition::poMainFormCenter);
+    impl_->awaiting_frame = FrameOf(*impl_->window).isNull();
     ApplyTabOrder(this);
     UpdateDialogKeys();
     impl_->window->show();

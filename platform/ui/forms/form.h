@@ -4,6 +4,7 @@
 // destructor calls DoDestroy before it takes anything apart.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -109,6 +110,12 @@ private:
     bool DeferFrameClose();
     void PlaceClient();
     void WindowResized(int width, int height);
+    // Puts the whole window, frame and menu bar included, inside the available area of its
+    // screen: centred there, or moved from `corner` (its frame's top-left) only as far as needed,
+    // and shrunk where it is larger than the area.
+    void FitOnScreen(QPoint corner, bool centre);
+    // Once the window manager has framed the shown window: fitted again with the frame.
+    void WindowExposed();
 
     std::unique_ptr<Impl> impl_;
     TPosition position_ = TPosition::poDesigned;

@@ -1,12 +1,14 @@
 #include "platform/ui/forms/menu_bar.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -753,6 +755,38 @@ void TMenuBar::OpenBarItem(int position, bool select_first) {
     OpenSubMenu(*bar_window_, position, select_first);
 }
 
+namespace {
+
+// How far a sub-menu reaches back over the item it opens from.
+constexpr int kSubMenuOverlap = 20;
+
+// Where a pop-up menu of `size` (with a frame `frame` wide) opens from `anchor` (its bar item, or
+// the item it is the sub-menu of), kept inside the available area of the anchor's screen as the toolkit keeps its own
+// pop-up menus: a drop-down without room below its bar item opens above it, a sub-menu without room on the right of its
+// item opens on its left, and what still reaches past an edge is moved inside.
+QPoint PopupPlace(const TRect& anchor, QSize size, bool drop_down, int frame) {
+    QPoint at =
+        drop_down ? QPoint(anchor.Left, anchor.Bottom) : QPoint(anchor.Right - kSubMenuOverlap, anchor.Top - frame);
+    QScreen* screen = QGuiApplication::screenAt(QPoint(anchor.Left, anchor.Top));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return at;
+    const QRect area = screen->availableGeometry();
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
+    if (drop_down) {
+        if (at.y() + size.height() > bottom && anchor.Top - size.height() >= area.y()) {
+            at.setY(anchor.Top - size.height());
+        }
+    } else if (at.x() + size.width() > right && anchor.Left + kSubMenuOverlap - size.width() >= area.x()) {
+        at.setX(anchor.Left + kSubMenuOverlap - size.width());
+    }
+    at.setX(std::max(area.x(), std::min(at.x(), right - size.width())));
+    at.setY(std::max(area.y(), std::min(at.y(), bottom - size.height())));
+    return at;
+}
+
+}  // namespace
+
 void TMenuBar::OpenSubMenu(TMenuWindow& from, int position, bool select_first) {
     TMenuItem* item = from.ItemAt(position);
     if (item == nullptr || item->Count() == 0 || !item->Enabled()) return;
@@ -768,11 +802,8 @@ void TMenuBar::OpenSubMenu(TMenuWindow& from, int position, bool select_first) {
     if (from.ItemAt(position) != item) return;
     std::unique_ptr<TMenuWindow> popup(new TMenuWindow(*this, item, level));
     popup->Layout();
-    if (from.IsMenuBar()) {
-        popup->SetWindowPos(anchor.Left, anchor.Bottom);
-    } else {
-        popup->SetWindowPos(anchor.Right - 20, anchor.Top - TMenuWindow::kFrame);
-    }
+    const QPoint at = PopupPlace(anchor, popup->widget_->size(), from.IsMenuBar(), TMenuWindow::kFrame);
+    popup->SetWindowPos(at.x(), at.y());
     TMenuWindow& shown = *popup;
     popups_.push_back(std::move(popup));
     shown.widget_->show();
