@@ -1,6 +1,7 @@
 #include "library/sdo_client.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -82,6 +83,18 @@ struct SdoClient::Record {
     // How the transfer ended, and the abort code either side sent.
     SdoOutcome outcome = SdoOutcome::kFailed;
     AbortCode abort = AbortCode::kNone;
+    // The progress numbers in one word, so that a caller polling them never waits for the guard,
+    // which the dispatcher holds while a whole block goes out on a bus that may be slow to take
+    // it: the total in the high half; in the low half bit 31 for a download and the bytes not yet
+    // sent (download) or stored (upload). Written under the guard, read without it.
+    std::atomic<std::uint64_t> progress{0};
+
+    static constexpr std::uint32_t kDownloadBit = 0x80000000u;
+    void PublishProgress() {
+        const std::uint32_t done = (download ? remaining : count) & ~kDownloadBit;
+        const std::uint32_t low = done | (download ? kDownloadBit : 0u);
+        progress.store(static_cast<std::uint64_t>(total) << 32 | low, std::memory_order_relaxed);
+    }
 
     bool Matches(const std::uint8_t* d) const { return le::Get16(d + 1) == index && d[3] == sub_index; }
     void Reset() {
@@ -99,6 +112,7 @@ struct SdoClient::Record {
         block_flag = true;
         outcome = SdoOutcome::kFailed;
         abort = AbortCode::kNone;
+        PublishProgress();
     }
 };
 
@@ -192,6 +206,7 @@ void LetGo(Record& r) {
     }
     r.data = r.end = r.saved_data = nullptr;
     r.remaining = r.saved_remaining = 0;
+    r.PublishProgress();
 }
 
 // Puts the next segment (up to 7 bytes) of a segmented download into the buffer.
@@ -242,6 +257,7 @@ void SendSegments(SdoClientPort& port, Record& r, std::uint8_t start, std::uint8
         r.remaining -= n;
         const bool last = r.remaining == 0;
         if (last) d[0] |= cmd::kLastBlockSegment;
+        r.PublishProgress();
         SendOn(port, buf, r);
         if (last) break;
     }
@@ -262,18 +278,23 @@ void ReSendSegments(SdoClientPort& port, Record& r) {
     SendSegments(port, r, r.block_first, r.block_size);
 }
 
-// A confirmation whose last good sequence number is not the last one sent: go on after the
+// A confirmation whose last good sequence number lies before the last one sent: go on after the
 // last good segment. The segments from the block's first number up to `ack` arrived, so the data
 // resumes (ack + 1 - first) segments after the block's saved start, kept inside the block (a
-// short last block has fewer than block-size segments).
-void ResumeAfter(SdoClientPort& port, Record& r, std::uint8_t ack, std::uint8_t next_block_size) {
+// short last block has fewer than block-size segments). False when the block the confirmation
+// asks for ends before the segment to resume with: nothing could be sent, and waiting for a
+// confirmation of nothing would only draw the transfer out until its re-sends run out.
+bool ResumeAfter(SdoClientPort& port, Record& r, std::uint8_t ack, std::uint8_t next_block_size) {
     const int sent = r.sequence - r.block_first + 1;
     const int good = std::clamp(ack + 1 - r.block_first, 0, std::max(sent, 0));
+    const int start = r.block_first + good;
+    if (start > next_block_size) return false;
     const std::uint32_t offset =
         std::min<std::uint32_t>(static_cast<std::uint32_t>(good * sdo::kSegmentBytes), r.saved_remaining);
     r.data = r.saved_data + offset;
     r.remaining = r.saved_remaining - offset;
-    SendSegments(port, r, static_cast<std::uint8_t>(r.block_first + good), next_block_size);
+    SendSegments(port, r, static_cast<std::uint8_t>(start), next_block_size);
+    return true;
 }
 
 // A confirmation whose last good sequence number lies before the block's first: not one of the
@@ -325,15 +346,21 @@ bool SdoClient::BlockFlag(std::uint8_t node) const {
     return records_[node]->block_flag;
 }
 
+bool SdoClient::Busy(std::uint8_t node) const {
+    if (node >= kRecords) return false;
+    std::lock_guard lock(records_[node]->guard);
+    return Running(*records_[node]);
+}
+
 SdoProgress SdoClient::Progress(std::uint8_t node) const {
     SdoProgress p;
     if (node >= kRecords) return p;
-    const Record& r = *records_[node];
-    std::lock_guard lock(r.guard);
-    p.download = r.download;
-    p.total = static_cast<std::int32_t>(r.total);
-    p.remaining = static_cast<std::int32_t>(r.remaining);
-    p.received = static_cast<std::int32_t>(r.count);
+    const std::uint64_t word = records_[node]->progress.load(std::memory_order_relaxed);
+    const auto low = static_cast<std::uint32_t>(word);
+    p.download = (low & Record::kDownloadBit) != 0;
+    p.total = static_cast<std::int32_t>(word >> 32);
+    const auto done = static_cast<std::int32_t>(low & ~Record::kDownloadBit);
+    (p.download ? p.remaining : p.received) = done;
     return p;
 }
 
@@ -436,6 +463,7 @@ SdoResult SdoClient::Communicate(std::uint8_t node, std::uint16_t index, std::ui
                 r.state = kUploadInitiated;
             }
         }
+        r.PublishProgress();
         try {
             SendOn(port_, buf, r);
         } catch (...) {
@@ -511,9 +539,10 @@ void SdoClient::HandleTick(CANBuf* buf) {
         if (r.state == kBlockDownload && CountReSend(r)) {
             r.counter = kConfirmationTicks;
             ReSendSegments(port_, r);
-            continue;
+        } else {
+            Finish(r, kFailed, FailureOutcome(r, SdoOutcome::kTimedOut));
         }
-        Finish(r, kFailed, FailureOutcome(r, SdoOutcome::kTimedOut));
+        r.PublishProgress();
     }
     port_.ArmTimer();
 }
@@ -522,6 +551,11 @@ void SdoClient::HandleFrame(CANBuf* frame) {
     PoolBuffer buf(port_, frame);
     Record& r = *records_[frame->cob_id & 0x1F];
     std::lock_guard lock(r.guard);
+    TakeAnswer(r, buf);
+    r.PublishProgress();
+}
+
+void SdoClient::TakeAnswer(Record& r, PoolBuffer& buf) {
     switch (r.state) {
     case kBlockDownloadInitiated:
         BlockDownloadInitiated(r, buf);
@@ -636,8 +670,16 @@ namespace {
 
 // A block download's confirmation: data[1] is the last good sequence number, data[2] the size of
 // the next block.
-void TakeConfirmation(SdoClientPort& port, Record& r, const std::uint8_t* d) {
+void TakeConfirmation(SdoClientPort& port, Record& r, PoolBuffer& buf) {
+    const std::uint8_t* d = buf.data();
     r.counter = kConfirmationTicks;
+    // A confirmation of segments never sent: the node has lost count of the block, and nothing it
+    // confirms can be trusted to have arrived.
+    if (d[1] > r.sequence) {
+        SendAbort(port, buf, r, AbortCode::kBadSequence);
+        Fail(r);
+        return;
+    }
     if (d[1] == r.sequence) {
         if (r.remaining == 0) {
             Done(r);
@@ -655,7 +697,10 @@ void TakeConfirmation(SdoClientPort& port, Record& r, const std::uint8_t* d) {
         return;
     }
     // The rest of the block keeps the block's numbering; the record's size stays.
-    ResumeAfter(port, r, d[1], ServerBlockSize(d[2], r.block_size));
+    if (!ResumeAfter(port, r, d[1], ServerBlockSize(d[2], r.block_size))) {
+        SendAbort(port, buf, r, AbortCode::kBadSequence);
+        Fail(r);
+    }
 }
 
 }  // namespace
@@ -669,11 +714,26 @@ void SdoClient::BlockDownload(Record& r, PoolBuffer& buf) {
     if (scs == scs::kAbort) {
         ServerAborted(r, d);
     } else if (scs == scs::kBlockDownload && sub_command == cmd::kBlockInitiate) {
+        // The first block is out once this answer was taken (the initiation leaves no block
+        // saved): the same answer again would send the data that follows as a first block again,
+        // and a node repeating it would keep the download alive without ever confirming it.
+        if (r.saved_data != nullptr) {
+            SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
+            Fail(r);
+            return;
+        }
         r.counter = kConfirmationTicks;
         r.block_size = ServerBlockSize(d[4], r.block_size);
         SendSegments(port_, r, 1, r.block_size);
     } else if (scs == scs::kBlockDownload && sub_command == cmd::kBlockConfirmation) {
-        TakeConfirmation(port_, r, d);
+        // Before the first block there is nothing to confirm: taken as a confirmation, it would
+        // resume from a block that was never saved.
+        if (r.saved_data == nullptr) {
+            SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
+            Fail(r);
+            return;
+        }
+        TakeConfirmation(port_, r, buf);
     } else {
         Fail(r);
     }
@@ -798,6 +858,16 @@ void SdoClient::SegmentedUpload(Record& r, PoolBuffer& buf) {
         Done(r);
         return;
     }
+    const bool last = (d[0] & cmd::kLastSegment) != 0;
+    // Every segment short of the announced size must bring data: one without any would be asked
+    // again and again, each answer restarting the time-out, for as long as the node likes. A last
+    // segment short of the size leaves the object incomplete (another request would find the
+    // transfer ended at the node).
+    if (r.count + n < r.total && (n == 0 || last)) {
+        SendAbort(port_, buf, r, AbortCode::kIncomplete);
+        Fail(r);
+        return;
+    }
     r.count += Store(r, d + 1, n);
     if (r.count >= r.total) {
         Done(r);
@@ -853,8 +923,16 @@ void SdoClient::BlockUpload(Record& r, PoolBuffer& buf) {
         Fail(r);
         return;
     }
+    // A segment while the announced size has all arrived lies past the object: there is no room
+    // set aside for it, and a node that keeps sending such segments would keep the read going for
+    // as long as it likes, each one restarting the time-out. The padding of the segment that
+    // brings the last bytes is not past it.
+    if (r.count >= r.total) {
+        SendAbort(port_, buf, r, AbortCode::kBeyondArea);
+        Fail(r);
+        return;
+    }
     ++r.sequence;
-    // Never more than the announced size (a server may send more full segments).
     r.count += Store(r, d + 1, std::min<std::uint32_t>(sdo::kSegmentBytes, r.total - r.count));
     if (seq == r.block_size) {
         r.sequence = 1;

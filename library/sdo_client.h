@@ -51,7 +51,7 @@ struct SdoResult {
     bool ok() const { return outcome == SdoOutcome::kDone; }
 };
 
-// Progress numbers of a node's current or last transfer, read under the record's guard.
+// Progress numbers of a node's current or last transfer, read without waiting for the transfer.
 struct SdoProgress {
     bool download = false;
     // Download: the length. Upload: the capacity until the server announces the object's size,
@@ -112,12 +112,16 @@ public:
 
     // For checks: whether block transfers are in use with the node.
     bool BlockFlag(std::uint8_t node) const;
+    // For checks: whether a transfer to the node runs (its caller waits for the end).
+    bool Busy(std::uint8_t node) const;
 
     struct Record;  // a node record; defined with the engine
 
 private:
     void HandleFrame(CANBuf* buf);
     void HandleTick(CANBuf* buf);
+    // Hands a response to the function of its record's state.
+    void TakeAnswer(Record& r, PoolBuffer& buf);
     // A response, by the state of its node's record: one function a transfer state, called under
     // the record's guard. Each sends the buffer on as the next request, reposts it, or leaves it
     // to be released.

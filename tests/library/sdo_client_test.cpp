@@ -121,12 +121,28 @@ public:
     void Send(CANBuf* buf) override {
         EXPECT_EQ(buf->dlc, 8);
         EXPECT_EQ(buf->cob_id & 0x7E0, 0x7A0);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // A bus that takes no frames: the sender waits for room.
+        ++sends_waiting_;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return !hold_sends_; });
+        --sends_waiting_;
         requests_.push_back(ToFrame(*buf));
         queue_.push_back({To::kPeer, buf});
         cv_.notify_all();
     }
     void Repost(CANBuf* buf) override { Post(To::kClient, buf); }
+
+    // Sends wait while held; WaitForHeldSend says when one is waiting.
+    void HoldSends(bool hold) {
+        std::lock_guard lock(mutex_);
+        hold_sends_ = hold;
+        cv_.notify_all();
+    }
+    bool WaitForHeldSend() {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, 10s, [&] { return hold_sends_ && sends_waiting_ > 0; });
+    }
     void ArmTimer() override { ++timer_arms; }
 
     // --- peers
@@ -270,6 +286,8 @@ private:
     std::deque<CANBuf> storage_;
     std::vector<CANBuf*> free_;
     int outstanding_ = 0;
+    bool hold_sends_ = false;
+    int sends_waiting_ = 0;
     std::vector<Frame> requests_;
     std::size_t delivered_ = 0;
     std::map<std::uint8_t, std::unique_ptr<ServerNode>> servers_;
@@ -772,7 +790,7 @@ TEST(SdoClientTest, BlockUploadNeverStoresPastTheCallersArea) {
     };
     const Case cases[] = {
         {"as announced", 10, 2, 10},
-        {"more full segments than announced", 10, 5, 10},
+        {"more full segments than announced", 10, 5, kFailed},
         {"last segment with more than 7 outstanding", 20, 2, kFailed},
     };
     for (const Case& c : cases) {
@@ -783,12 +801,126 @@ TEST(SdoClientTest, BlockUploadNeverStoresPastTheCallersArea) {
         // Room for 40: blocks of six segments, so the node's extra segments fall inside one block.
         EXPECT_EQ(Transfer(bus, kNode, 0x2000, 0, area, 40, SdoService::kUpload), c.result);
         for (std::size_t i = c.size; i < area.size(); ++i) ASSERT_EQ(area[i], 0xCC) << i;
+        if (c.segments * 7 > static_cast<int>(c.size) + 6) {
+            // Stopped at the first segment past the announced size.
+            const auto sent = bus.Requests();
+            EXPECT_EQ(sent.back().command(), 0x80);
+            EXPECT_EQ(Le32(sent.back().data, 4), 0x04000000u);
+        }
         if (c.result > 0) {
             const std::vector<std::uint8_t> want = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x41, 0x42, 0x43};
             EXPECT_EQ(std::vector<std::uint8_t>(area.begin(), area.begin() + 10), want);
         }
         EXPECT_EQ(bus.Outstanding(), 0);
     }
+}
+
+// A block-upload node that goes on sending segments past the size it announced: the read ends at
+// the first segment past it, instead of lasting for as long as the node streams.
+TEST(SdoClientTest, BlockUploadSegmentsPastTheAnnouncedSizeAbortTheRead) {
+    Bus bus;
+    constexpr int kMostSegments = 1000;  // so that a client that never stops still ends the test
+    int segments = 0;
+    std::uint8_t block = 0;
+    bus.SetScript([&](Bus& b, const Frame& f) {
+        if (f.command() == 0xA0) {
+            block = f.data[4];
+            b.Reply(kNode, {0xC2, f.data[1], f.data[2], f.data[3], 2, 0, 0, 0});
+            return;
+        }
+        if (f.command() != 0xA3 && f.command() != 0xA2) return;
+        for (std::uint8_t s = 1; s <= block && segments < kMostSegments; ++s, ++segments) {
+            b.Reply(kNode, {s, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47});
+        }
+    });
+    std::vector<std::uint8_t> area(20, 0xCC);
+    auto future = StartTyped(bus, kNode, 0x2000, 0, area, 14, SdoService::kUpload);
+    const klp::SdoResult result = bus.Serve(future);
+    EXPECT_EQ(result.outcome, klp::SdoOutcome::kAborted);
+    EXPECT_EQ(result.abort, sdo::AbortCode::kBeyondArea);
+    const auto sent = bus.Requests();
+    EXPECT_EQ(sent.back().command(), 0x80);
+    EXPECT_EQ(Le32(sent.back().data, 4), 0x04000000u);
+    EXPECT_EQ(segments, 2);  // one block of two: the object's two bytes, then one past them
+    EXPECT_EQ(area[0], 0x41);
+    EXPECT_EQ(area[1], 0x42);
+    for (std::size_t i = 2; i < area.size(); ++i) ASSERT_EQ(area[i], 0xCC) << i;
+    EXPECT_LT(bus.quiet_ticks, 41);  // ended by the segment, not by the time-out
+    EXPECT_EQ(bus.Outstanding(), 0);
+}
+
+// Answers to a block download that cannot be true of what was sent: the download ends at once
+// with the client's abort, instead of waiting, block after empty block, for its re-sends to run out.
+TEST(SdoClientTest, ImpossibleBlockAnswersAbortTheDownloadAtOnce) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::array<std::uint8_t, 8> answer;  // to the first block's last segment
+        std::size_t segments;                // in the first block
+        sdo::AbortCode abort;
+    };
+    const Case cases[] = {
+        {"a confirmation beyond a full block", 2000, {0xA2, 0x84, 0x7F, 0, 0, 0, 0, 0}, 127,
+         sdo::AbortCode::kBadSequence},
+        {"a confirmation beyond a short block", 20, {0xA2, 4, 127, 0, 0, 0, 0, 0}, 3, sdo::AbortCode::kBadSequence},
+        {"a resume past the end of the next block", 2000, {0xA2, 100, 50, 0, 0, 0, 0, 0}, 127,
+         sdo::AbortCode::kBadSequence},
+        {"the initiation answered again", 2000, {0xA0, 0x00, 0x21, 0x00, 127, 0, 0, 0}, 127,
+         sdo::AbortCode::kDownloadUnexpected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bus bus;
+        bool answered = false;
+        bus.SetScript([&](Bus& b, const Frame& f) {
+            if (f.command() == 0xC2) {
+                b.Reply(kNode, {0xA0, f.data[1], f.data[2], f.data[3], 127, 0, 0, 0});
+            } else if (!answered && ((f.command() & 0x80) != 0 || f.command() == 127)) {
+                answered = true;
+                b.Reply(kNode, c.answer);
+            }
+        });
+        auto data = Pattern(c.size);
+        auto future =
+            StartTyped(bus, kNode, kWritable, 0, data, static_cast<std::int32_t>(c.size), SdoService::kDownload);
+        const klp::SdoResult result = bus.Serve(future);
+        EXPECT_EQ(result.outcome, klp::SdoOutcome::kAborted);
+        EXPECT_EQ(result.abort, c.abort);
+        const auto sent = bus.Requests();
+        EXPECT_EQ(sent.size(), 1 + c.segments + 1);  // the initiation, the block, the abort
+        EXPECT_EQ(sent.back().command(), 0x80);
+        EXPECT_EQ(Le32(sent.back().data, 4), sdo::Value(c.abort));
+        EXPECT_LT(bus.quiet_ticks, 100);  // never waited for a confirmation
+        EXPECT_EQ(bus.Outstanding(), 0);
+    }
+}
+
+// A caller polling the progress (the window thread of a download tool) never waits for the bus:
+// here the dispatcher is inside a block, on a bus that takes no frames.
+TEST(SdoClientTest, ProgressIsReadWhileABlockWaitsForTheBus) {
+    const auto bus = std::make_shared<Bus>();
+    auto node = std::make_shared<ConfirmingNode>();
+    node->first_ack = 127;
+    bus->SetScript([node](Bus& b, const Frame& f) { (*node)(b, f); });
+    auto data = Pattern(2000);
+    auto result = Start(*bus, kNode, kWritable, 0, data, 2000, SdoService::kDownload);
+    ASSERT_TRUE(bus->WaitForRequests(1));
+    bus->HoldSends(true);
+    std::thread dispatcher([&bus] { bus->RunQueued(); });  // takes the answer, sends the first block
+    EXPECT_TRUE(bus->WaitForHeldSend());
+    test_support::CallOnThread<klp::SdoProgress> poll([bus] { return bus->client.Progress(kNode); });
+    const bool polled = poll.Ended(5s);
+    bus->HoldSends(false);
+    dispatcher.join();
+    ASSERT_TRUE(polled) << "the progress waited for the bus";
+    const klp::SdoProgress progress = poll.Get();
+    EXPECT_TRUE(progress.download);
+    EXPECT_EQ(progress.total, 2000);
+    EXPECT_LT(progress.remaining, 2000);
+    EXPECT_GE(progress.remaining, 2000 - 127 * 7);
+    EXPECT_EQ(bus->Serve(result), 2000);
+    EXPECT_EQ(bus->client.Progress(kNode).remaining, 0);
+    EXPECT_EQ(bus->Outstanding(), 0);
 }
 
 TEST(SdoClientTest, RefusedAtOnceWithoutBusTraffic) {
@@ -957,6 +1089,27 @@ TEST(SdoClientTest, EachStateEndsOnAnswersItCannotTake) {
          0,
          0x81,
          0x06020000},
+        {"block download: a confirmation of a segment never sent",
+         SdoService::kDownload,
+         {{{0xA0, 0x00, 0x20, 0x00, 127, 0, 0, 0}}, {{0xA2, 2, 127, 0, 0, 0, 0, 0}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x05010002},
+        {"block download: a confirmation in place of the initiation's answer",
+         SdoService::kDownload,
+         {{{0xA2, 0, 127, 0, 0, 0, 0, 0}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x05020001},
+        {"block download: the initiation answered twice",
+         SdoService::kDownload,
+         {{{0xA0, 0x00, 0x20, 0x00, 127, 0, 0, 0}, {0xA0, 0x00, 0x20, 0x00, 127, 0, 0, 0}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x05020001},
         // Segmented upload of 10 bytes: 7, then 3 with the toggle set.
         {"segmented upload: done",
          SdoService::kUpload,
@@ -986,6 +1139,20 @@ TEST(SdoClientTest, EachStateEndsOnAnswersItCannotTake) {
          0,
          0x60,
          0x06020000},
+        {"segmented upload: a segment without data that is not the last",
+         SdoService::kUpload,
+         {{refuse_blocks}, {ten_bytes_follow}, {{0x0E, 0, 0, 0, 0, 0, 0, 0}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x08000000},
+        {"segmented upload: a last segment short of the size",
+         SdoService::kUpload,
+         {{refuse_blocks}, {ten_bytes_follow}, {{0x01, 1, 2, 3, 4, 5, 6, 7}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x08000000},
         // Block upload: 20 bytes in a block of three segments.
         {"block upload refused for good",
          SdoService::kUpload,
@@ -1016,6 +1183,15 @@ TEST(SdoClientTest, EachStateEndsOnAnswersItCannotTake) {
          0,
          0x80,
          0x05010002},
+        {"block upload: a segment past the announced size",
+         SdoService::kUpload,
+         {{twenty_bytes_by_blocks},
+          {{0x01, 1, 2, 3, 4, 5, 6, 7}, {0x02, 8, 9, 10, 11, 12, 13, 14}, {0x03, 15, 16, 17, 18, 19, 20, 0}},
+          {{0x01, 0, 0, 0, 0, 0, 0, 0}}},
+         SdoOutcome::kAborted,
+         0,
+         0x80,
+         0x04000000},
         {"block upload: the last segment out of sequence",
          SdoService::kUpload,
          {{twenty_bytes_by_blocks}, {{0x01, 1, 2, 3, 4, 5, 6, 7}, {0x83, 8, 9, 10, 11, 12, 13, 14}}},
