@@ -7,7 +7,8 @@
 // Pictures: BMP files of every pixel layout the reader takes (1, 4, 8, 16, 24 and 32 bits, RLE4
 // and RLE8, bit fields, top-down rows, the 12-byte and the 108-byte headers), a JPEG, a PNG, a GIF
 // and an icon; the picture target's inputs carry the format byte in front. Album files of both
-// versions. Frame sequences of SDO transfers and NM traffic for the dispatcher.
+// versions. Frame sequences of SDO transfers and NM traffic for the dispatcher. A node's answers to
+// each kind of the SDO client's transfers.
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -289,6 +290,78 @@ std::vector<Named> DispatcherSeeds() {
     return seeds;
 }
 
+// ---------------------------------------------------------------------------------------------
+// SDO client transfers: a mode byte (bit 0 upload, bits 1-2 the time-out), the length, then the
+// node's operations (see fuzz/fuzz_sdo_client.cpp)
+
+struct NodeAnswers {
+    Bytes bytes;
+    NodeAnswers(std::uint8_t mode, std::uint8_t length) : bytes{mode, length} {}
+    NodeAnswers& Op(std::uint8_t op, std::initializer_list<std::uint8_t> data) {
+        bytes.push_back(op);
+        std::size_t n = 0;
+        for (std::uint8_t b : data) {
+            bytes.push_back(b);
+            ++n;
+        }
+        for (; n < 8; ++n) bytes.push_back(0);
+        return *this;
+    }
+    // A frame about the transfer's object (its bytes 1..3 are filled in).
+    NodeAnswers& About(std::initializer_list<std::uint8_t> data) { return Op(1, data); }
+    NodeAnswers& Frame(std::initializer_list<std::uint8_t> data) { return Op(0, data); }
+    NodeAnswers& Ticks(std::uint8_t n) {
+        bytes.push_back(2);
+        bytes.push_back(static_cast<std::uint8_t>(n - 1));
+        return *this;
+    }
+    // `count` frames numbered on from 1, `ticks` apart.
+    NodeAnswers& Stream(std::uint8_t count, std::uint8_t ticks, std::initializer_list<std::uint8_t> data) {
+        bytes.push_back(0x0F);
+        bytes.push_back(static_cast<std::uint8_t>(count - 1));
+        bytes.push_back(ticks);
+        std::size_t n = 0;
+        for (std::uint8_t b : data) {
+            bytes.push_back(b);
+            ++n;
+        }
+        for (; n < 8; ++n) bytes.push_back(0);
+        return *this;
+    }
+};
+
+std::vector<Named> SdoClientSeeds() {
+    constexpr std::uint8_t kDownload = 0;
+    constexpr std::uint8_t kUpload = 1;
+    constexpr std::uint8_t kFiveSeconds = 4;  // the time-out bits
+    const std::initializer_list<std::uint8_t> refuse_blocks = {0x80, 0, 0, 0, 0x00, 0x00, 0x04, 0x05};
+    std::vector<Named> seeds;
+    seeds.push_back({"expedited_download", NodeAnswers(kDownload, 3).About({0x60}).bytes});
+    seeds.push_back({"block_download", NodeAnswers(kDownload, 20).About({0xA0, 0, 0, 0, 127}).Frame({0xA2, 3, 127}).bytes});
+    seeds.push_back({"block_download_resumed", NodeAnswers(kDownload, 48)
+                                                   .About({0xA0, 0, 0, 0, 127})
+                                                   .Frame({0xA2, 2, 127})
+                                                   .Ticks(90)
+                                                   .Frame({0xA2, 7, 127})
+                                                   .bytes});
+    seeds.push_back({"segmented_download",
+                     NodeAnswers(kDownload, 10).About(refuse_blocks).About({0x60}).Frame({0x20}).Frame({0x30}).bytes});
+    seeds.push_back({"expedited_upload", NodeAnswers(kUpload, 4).About({0x43, 0, 0, 0, 1, 2, 3, 4}).bytes});
+    seeds.push_back({"segmented_upload", NodeAnswers(kUpload, 10)
+                                             .About(refuse_blocks)
+                                             .About({0x41, 0, 0, 0, 10})
+                                             .Frame({0x00, 1, 2, 3, 4, 5, 6, 7})
+                                             .Frame({0x19, 8, 9, 10})
+                                             .bytes});
+    seeds.push_back({"block_upload", NodeAnswers(kUpload, 20)
+                                         .About({0xC2, 0, 0, 0, 20})
+                                         .Stream(2, 0, {0x00, 1, 2, 3, 4, 5, 6, 7})
+                                         .Op(0x04, {0x80, 15, 16, 17, 18, 19, 20})
+                                         .bytes});
+    seeds.push_back({"silent_node", NodeAnswers(kUpload | kFiveSeconds, 10).bytes});
+    return seeds;
+}
+
 void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
     std::filesystem::create_directories(folder);
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
@@ -331,5 +404,6 @@ int main(int argc, char** argv) {
     Write(album, "empty.alb", Album(2, 3, {}));
 
     for (const Named& d : DispatcherSeeds()) Write(root / "fuzz_dispatcher", d.name, d.bytes);
+    for (const Named& d : SdoClientSeeds()) Write(root / "fuzz_sdo_client", d.name, d.bytes);
     return 0;
 }
