@@ -337,7 +337,8 @@ std::vector<Named> SdoClientSeeds() {
     const std::initializer_list<std::uint8_t> refuse_blocks = {0x80, 0, 0, 0, 0x00, 0x00, 0x04, 0x05};
     std::vector<Named> seeds;
     seeds.push_back({"expedited_download", NodeAnswers(kDownload, 3).About({0x60}).bytes});
-    seeds.push_back({"block_download", NodeAnswers(kDownload, 20).About({0xA0, 0, 0, 0, 127}).Frame({0xA2, 3, 127}).bytes});
+    seeds.push_back(
+        {"block_download", NodeAnswers(kDownload, 20).About({0xA0, 0, 0, 0, 127}).Frame({0xA2, 3, 127}).bytes});
     seeds.push_back({"block_download_resumed", NodeAnswers(kDownload, 48)
                                                    .About({0xA0, 0, 0, 0, 127})
                                                    .Frame({0xA2, 2, 127})

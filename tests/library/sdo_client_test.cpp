@@ -860,12 +860,21 @@ TEST(SdoClientTest, ImpossibleBlockAnswersAbortTheDownloadAtOnce) {
         sdo::AbortCode abort;
     };
     const Case cases[] = {
-        {"a confirmation beyond a full block", 2000, {0xA2, 0x84, 0x7F, 0, 0, 0, 0, 0}, 127,
+        {"a confirmation beyond a full block",
+         2000,
+         {0xA2, 0x84, 0x7F, 0, 0, 0, 0, 0},
+         127,
          sdo::AbortCode::kBadSequence},
         {"a confirmation beyond a short block", 20, {0xA2, 4, 127, 0, 0, 0, 0, 0}, 3, sdo::AbortCode::kBadSequence},
-        {"a resume past the end of the next block", 2000, {0xA2, 100, 50, 0, 0, 0, 0, 0}, 127,
+        {"a resume past the end of the next block",
+         2000,
+         {0xA2, 100, 50, 0, 0, 0, 0, 0},
+         127,
          sdo::AbortCode::kBadSequence},
-        {"the initiation answered again", 2000, {0xA0, 0x00, 0x21, 0x00, 127, 0, 0, 0}, 127,
+        {"the initiation answered again",
+         2000,
+         {0xA0, 0x00, 0x21, 0x00, 127, 0, 0, 0},
+         127,
          sdo::AbortCode::kDownloadUnexpected},
     };
     for (const Case& c : cases) {
