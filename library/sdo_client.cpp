@@ -15,19 +15,41 @@ namespace klp {
 
 namespace {
 
-enum State : std::uint8_t {
-    kIdle = 0,
-    kBlockDownloadInitiated = 1,
-    kDownloadInitiated = 2,
-    kSegmentedDownload = 3,
-    kBlockDownload = 4,
-    kBlockUploadInitiated = 5,
-    kUploadInitiated = 6,
-    kSegmentedUpload = 7,
-    kBlockUpload = 8,
-    kFinished = 9,
-    kFailed = 10,
+// Where a node's record stands: idle, one of the transfer's steps (a caller waits for its end),
+// or ended.
+enum class State : std::uint8_t {
+    kIdle,
+    kBlockDownloadInitiated,
+    kDownloadInitiated,
+    kSegmentedDownload,
+    kBlockDownload,
+    kBlockUploadInitiated,
+    kUploadInitiated,
+    kSegmentedUpload,
+    kBlockUpload,
+    kFinished,
+    kFailed,
 };
+
+// Whether a caller waits for the end of a transfer in this state.
+bool Running(State state) {
+    switch (state) {
+    case State::kBlockDownloadInitiated:
+    case State::kDownloadInitiated:
+    case State::kSegmentedDownload:
+    case State::kBlockDownload:
+    case State::kBlockUploadInitiated:
+    case State::kUploadInitiated:
+    case State::kSegmentedUpload:
+    case State::kBlockUpload:
+        return true;
+    case State::kIdle:
+    case State::kFinished:
+    case State::kFailed:
+        return false;
+    }
+    return false;
+}
 
 using sdo::AbortCode;
 namespace cmd = sdo::cmd;
@@ -54,44 +76,68 @@ unsigned ThreadId() { return kernel::CurrentThreadId(); }
 
 }  // namespace
 
+namespace {
+
+// What a download keeps: the caller's bytes still to send, and the last block sent, to send again
+// or to resume inside.
+struct DownloadSide {
+    const std::uint8_t* data = nullptr;  // next byte to send
+    std::uint32_t length = 0;
+    std::uint32_t remaining = 0;   // bytes not yet sent
+    std::uint8_t sequence = 0;     // the last sequence number sent
+    std::uint8_t block_first = 0;  // the first sequence number of the last block sent
+    // Where the last block started; null until the first block has gone out.
+    const std::uint8_t* saved_data = nullptr;
+    std::uint32_t saved_remaining = 0;
+};
+
+// What an upload keeps: the caller's area and how much of it the object has filled.
+struct UploadSide {
+    std::uint8_t* data = nullptr;  // next byte to fill
+    std::uint8_t* end = nullptr;   // one past the caller's area
+    std::uint32_t count = 0;       // bytes stored so far
+    // The capacity until the server announces the object's size, that size afterwards.
+    std::uint32_t total = 0;
+    std::uint8_t sequence = 0;  // the next block segment expected
+};
+
+}  // namespace
+
 struct SdoClient::Record {
     mutable std::mutex guard;
-    std::uint8_t node = 0;
-    std::uint16_t index = 0;
-    std::uint8_t sub_index = 0;
-    std::uint8_t state = kIdle;
-    std::uint8_t* data = nullptr;  // next byte of the caller's area to send or fill
-    std::uint8_t* end = nullptr;   // upload: one past the caller's area
-    bool download = false;
-    std::uint32_t remaining = 0;  // download: bytes not yet sent
-    std::uint32_t count = 0;      // upload: bytes stored so far
-    std::uint32_t total = 0;
-    std::uint8_t toggle = 0;
     // Shared with a caller inside a transfer, so that a close while it waits cannot pull them from
     // under it.
     std::shared_ptr<kernel::Semaphore> completion;
     std::shared_ptr<kernel::Semaphore> node_semaphore;
-    std::int32_t counter = -1;
-    std::int32_t reload = 0;
-    std::uint8_t sequence = 0;     // upload: next expected; download: last sent
-    std::uint8_t block_first = 0;  // download: first sequence number of the last block sent
-    std::uint32_t saved_remaining = 0;
-    std::uint8_t* saved_data = nullptr;
+
+    // The transfer.
+    std::uint8_t node = 0;
+    std::uint16_t index = 0;
+    std::uint8_t sub_index = 0;
+    State state = State::kIdle;
+    bool download = false;
+    std::int32_t counter = -1;  // ticks until the time-out; negative: none runs
+    std::int32_t reload = 0;    // the caller's SDO time-out in ticks
+    std::uint8_t toggle = 0;
     std::uint8_t block_size = 0;
-    std::uint8_t retries = 0;
-    bool block_flag = true;
+    std::uint8_t retries = 0;  // blocks sent again
+    bool block_flag = true;    // block transfers in use with the node; kept from transfer to transfer
     // How the transfer ended, and the abort code either side sent.
     SdoOutcome outcome = SdoOutcome::kFailed;
     AbortCode abort = AbortCode::kNone;
+    DownloadSide down;
+    UploadSide up;
+
     // The progress numbers in one word, so that a caller polling them never waits for the guard,
     // which the dispatcher holds while a whole block goes out on a bus that may be slow to take
     // it: the total in the high half; in the low half bit 31 for a download and the bytes not yet
     // sent (download) or stored (upload). Written under the guard, read without it.
     std::atomic<std::uint64_t> progress{0};
-
     static constexpr std::uint32_t kDownloadBit = 0x80000000u;
+
     void PublishProgress() {
-        const std::uint32_t done = (download ? remaining : count) & ~kDownloadBit;
+        const std::uint32_t total = download ? down.length : up.total;
+        const std::uint32_t done = (download ? down.remaining : up.count) & ~kDownloadBit;
         const std::uint32_t low = done | (download ? kDownloadBit : 0u);
         progress.store(static_cast<std::uint64_t>(total) << 32 | low, std::memory_order_relaxed);
     }
@@ -101,17 +147,17 @@ struct SdoClient::Record {
         node = 0;
         index = 0;
         sub_index = 0;
-        state = kIdle;
-        data = end = saved_data = nullptr;
+        state = State::kIdle;
         download = false;
-        remaining = count = total = saved_remaining = 0;
         toggle = 0;
         counter = -1;
         reload = 0;
-        sequence = block_first = block_size = retries = 0;
+        block_size = retries = 0;
         block_flag = true;
         outcome = SdoOutcome::kFailed;
         abort = AbortCode::kNone;
+        down = {};
+        up = {};
         PublishProgress();
     }
 };
@@ -146,13 +192,11 @@ void SendAbort(SdoClientPort& port, PoolBuffer& held, Record& r, AbortCode code)
     SendOn(port, held, r);
 }
 
-// Ends the transfer and wakes the caller. Only a running transfer (states 1..8) has a caller
-// waiting; finishing an idle record would leave a stray release that the next transfer to the
-// node would take as its own end.
-bool Running(const Record& r) { return r.state >= kBlockDownloadInitiated && r.state <= kBlockUpload; }
-
-void Finish(Record& r, std::uint8_t state, SdoOutcome outcome) {
-    if (!Running(r)) return;
+// Ends the transfer and wakes the caller. Only a running transfer has a caller waiting; finishing
+// an idle record would leave a stray release that the next transfer to the node would take as its
+// own end.
+void Finish(Record& r, State state, SdoOutcome outcome) {
+    if (!Running(r.state)) return;
     r.counter = -1;
     r.state = state;
     r.outcome = outcome;
@@ -162,8 +206,8 @@ void Finish(Record& r, std::uint8_t state, SdoOutcome outcome) {
 SdoOutcome FailureOutcome(const Record& r, SdoOutcome otherwise) {
     return r.abort != AbortCode::kNone ? SdoOutcome::kAborted : otherwise;
 }
-void Fail(Record& r) { Finish(r, kFailed, FailureOutcome(r, SdoOutcome::kFailed)); }
-void Done(Record& r) { Finish(r, kFinished, SdoOutcome::kDone); }
+void Fail(Record& r) { Finish(r, State::kFailed, FailureOutcome(r, SdoOutcome::kFailed)); }
+void Done(Record& r) { Finish(r, State::kFinished, SdoOutcome::kDone); }
 // The server aborted the transfer.
 void FailAborted(Record& r, const std::uint8_t* d) {
     r.abort = AbortCodeOf(d);
@@ -189,10 +233,10 @@ void NotASegment(Record& r, const std::uint8_t* d) {
 
 // Puts the whole download, 4 bytes at most, into an expedited initiation.
 void PutExpeditedDownload(Record& r, std::uint8_t* d) {
-    d[0] = static_cast<std::uint8_t>(cmd::kInitiateDownloadExpedited | sdo::ExpeditedSizeBits(r.remaining));
-    std::memcpy(d + 4, r.data, r.remaining);
-    r.data += r.remaining;
-    r.remaining = 0;
+    d[0] = static_cast<std::uint8_t>(cmd::kInitiateDownloadExpedited | sdo::ExpeditedSizeBits(r.down.remaining));
+    std::memcpy(d + 4, r.down.data, r.down.remaining);
+    r.down.data += r.down.remaining;
+    r.down.remaining = 0;
 }
 
 // Ends the transfer of a caller that leaves without its result: nothing of the caller's area is
@@ -200,31 +244,33 @@ void PutExpeditedDownload(Record& r, std::uint8_t* d) {
 void LetGo(Record& r) {
     std::lock_guard lock(r.guard);
     r.counter = -1;
-    if (Running(r)) {
-        r.state = kFailed;
+    if (Running(r.state)) {
+        r.state = State::kFailed;
         r.outcome = SdoOutcome::kStopped;
     }
-    r.data = r.end = r.saved_data = nullptr;
-    r.remaining = r.saved_remaining = 0;
+    r.down.data = r.down.saved_data = nullptr;
+    r.down.remaining = r.down.saved_remaining = 0;
+    r.up.data = r.up.end = nullptr;
     r.PublishProgress();
 }
 
 // Puts the next segment (up to 7 bytes) of a segmented download into the buffer.
 void NextDownloadSegment(Record& r, std::uint8_t* d) {
-    const std::uint32_t n = std::min<std::uint32_t>(r.remaining, sdo::kSegmentBytes);
+    const std::uint32_t n = std::min<std::uint32_t>(r.down.remaining, sdo::kSegmentBytes);
     std::memset(d + 1, 0, sdo::kSegmentBytes);
-    std::memcpy(d + 1, r.data, n);
-    r.data += n;
-    r.remaining -= n;
-    d[0] = static_cast<std::uint8_t>(sdo::SegmentSizeBits(n) | r.toggle | (r.remaining == 0 ? cmd::kLastSegment : 0));
+    std::memcpy(d + 1, r.down.data, n);
+    r.down.data += n;
+    r.down.remaining -= n;
+    d[0] =
+        static_cast<std::uint8_t>(sdo::SegmentSizeBits(n) | r.toggle | (r.down.remaining == 0 ? cmd::kLastSegment : 0));
 }
 
 // Stores up to n bytes of a received segment, never past the caller's area.
 std::uint32_t Store(Record& r, const std::uint8_t* from, std::uint32_t n) {
-    const auto room = static_cast<std::uint32_t>(r.end - r.data);
+    const auto room = static_cast<std::uint32_t>(r.up.end - r.up.data);
     n = std::min(n, room);
-    std::memcpy(r.data, from, n);
-    r.data += n;
+    std::memcpy(r.up.data, from, n);
+    r.up.data += n;
     return n;
 }
 
@@ -238,24 +284,24 @@ namespace {
 void SendSegments(SdoClientPort& port, Record& r, std::uint8_t start, std::uint8_t block_size) {
     if (TraceOn(trace::kSdoClient)) {
         TraceLibraryFormat("SendSegments( node=%u, byStartSeqNo=%u byBlockSize=%u )  i:pSDO->dwRWLength=%u", r.node,
-                           start, block_size, r.remaining);
+                           start, block_size, r.down.remaining);
     }
-    if (r.remaining == 0) return;
-    r.block_first = start;
-    r.saved_remaining = r.remaining;
-    r.saved_data = r.data;
+    if (r.down.remaining == 0) return;
+    r.down.block_first = start;
+    r.down.saved_remaining = r.down.remaining;
+    r.down.saved_data = r.down.data;
     // An int counter: a byte one would never pass a block size of 255.
     for (int s = start; s <= block_size; ++s) {
-        r.sequence = static_cast<std::uint8_t>(s);
+        r.down.sequence = static_cast<std::uint8_t>(s);
         PoolBuffer buf(port, port.TakeBuffer());
         std::uint8_t* d = buf.data();
         std::memset(d, 0, 8);
         d[0] = static_cast<std::uint8_t>(s);
-        const std::uint32_t n = std::min<std::uint32_t>(r.remaining, sdo::kSegmentBytes);
-        std::memcpy(d + 1, r.data, n);
-        r.data += n;
-        r.remaining -= n;
-        const bool last = r.remaining == 0;
+        const std::uint32_t n = std::min<std::uint32_t>(r.down.remaining, sdo::kSegmentBytes);
+        std::memcpy(d + 1, r.down.data, n);
+        r.down.data += n;
+        r.down.remaining -= n;
+        const bool last = r.down.remaining == 0;
         if (last) d[0] |= cmd::kLastBlockSegment;
         r.PublishProgress();
         SendOn(port, buf, r);
@@ -264,18 +310,18 @@ void SendSegments(SdoClientPort& port, Record& r, std::uint8_t start, std::uint8
 }
 
 void ReSendSegments(SdoClientPort& port, Record& r) {
-    if (r.saved_remaining == 0) {
+    if (r.down.saved_remaining == 0) {
         Fail(r);
         return;
     }
     if (TraceOn(trace::kSdoClient)) {
         TraceLibraryFormat("ReSendSegments( node=%u ) i:previous_dwRWLength=%u ; previous_byStartSeqNo=%u...", r.node,
-                           r.saved_remaining, r.block_first);
+                           r.down.saved_remaining, r.down.block_first);
     }
-    r.remaining = r.saved_remaining;
-    r.data = r.saved_data;
-    r.sequence = r.block_first;
-    SendSegments(port, r, r.block_first, r.block_size);
+    r.down.remaining = r.down.saved_remaining;
+    r.down.data = r.down.saved_data;
+    r.down.sequence = r.down.block_first;
+    SendSegments(port, r, r.down.block_first, r.block_size);
 }
 
 // A confirmation whose last good sequence number lies before the last one sent: go on after the
@@ -285,21 +331,21 @@ void ReSendSegments(SdoClientPort& port, Record& r) {
 // asks for ends before the segment to resume with: nothing could be sent, and waiting for a
 // confirmation of nothing would only draw the transfer out until its re-sends run out.
 bool ResumeAfter(SdoClientPort& port, Record& r, std::uint8_t ack, std::uint8_t next_block_size) {
-    const int sent = r.sequence - r.block_first + 1;
-    const int good = std::clamp(ack + 1 - r.block_first, 0, std::max(sent, 0));
-    const int start = r.block_first + good;
+    const int sent = r.down.sequence - r.down.block_first + 1;
+    const int good = std::clamp(ack + 1 - r.down.block_first, 0, std::max(sent, 0));
+    const int start = r.down.block_first + good;
     if (start > next_block_size) return false;
     const std::uint32_t offset =
-        std::min<std::uint32_t>(static_cast<std::uint32_t>(good * sdo::kSegmentBytes), r.saved_remaining);
-    r.data = r.saved_data + offset;
-    r.remaining = r.saved_remaining - offset;
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(good * sdo::kSegmentBytes), r.down.saved_remaining);
+    r.down.data = r.down.saved_data + offset;
+    r.down.remaining = r.down.saved_remaining - offset;
     SendSegments(port, r, static_cast<std::uint8_t>(start), next_block_size);
     return true;
 }
 
 // A confirmation whose last good sequence number lies before the block's first: not one of the
 // block's segments arrived.
-bool AcknowledgesNothing(const Record& r, std::uint8_t ack) { return ack < r.block_first; }
+bool AcknowledgesNothing(const Record& r, std::uint8_t ack) { return ack < r.down.block_first; }
 
 // Counts one more re-send of the current block: true while the transfer may still make it, which
 // is (reload div 20) - 1 re-sends in the whole transfer, missed confirmations and refused blocks
@@ -307,6 +353,148 @@ bool AcknowledgesNothing(const Record& r, std::uint8_t ack) { return ack < r.blo
 bool CountReSend(Record& r) {
     ++r.retries;
     return r.retries < static_cast<std::uint8_t>(r.reload / 20);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The caller's part of a transfer: begin (the record set up and the first request sent), wait
+// for the end, collect the result.
+
+namespace {
+
+struct Request {
+    std::uint8_t node;
+    std::uint16_t index;
+    std::uint8_t sub_index;
+    std::uint8_t* data;
+    std::uint32_t length;
+    SdoService service;
+};
+
+// A download's first request: expedited up to 4 bytes, else a block initiation.
+void BeginDownload(Record& r, std::uint8_t* d, const Request& q) {
+    const std::uint32_t len = q.length;
+    if (q.index == sdo::kUnlockIndex && len >= 4 && le::Get32(q.data) == sdo::kUnlockValue) r.block_flag = true;
+    r.download = true;
+    r.down.data = q.data;
+    r.down.length = len;
+    r.down.remaining = len;
+    if (len < 5) {
+        PutExpeditedDownload(r, d);
+        r.state = State::kDownloadInitiated;
+        r.counter = r.reload;
+    } else {
+        d[0] = cmd::kBlockDownloadInitiate;
+        le::Put32(d + 4, len);
+        r.state = State::kBlockDownloadInitiated;
+        r.retries = 0;
+        r.counter = q.index == kSlowIndex ? kSlowInitTicks : kBlockInitTicks;
+    }
+}
+
+// An upload's first request: a block initiation while the node takes block transfers, else a
+// plain one.
+void BeginUpload(Record& r, std::uint8_t* d, const Request& q) {
+    const std::uint32_t len = q.length;
+    r.download = false;
+    r.up.data = q.data;
+    r.up.end = q.data + len;
+    r.up.total = len;
+    r.counter = r.reload;
+    if (!r.block_flag) {
+        d[0] = cmd::kInitiateUpload;
+        r.state = State::kUploadInitiated;
+        return;
+    }
+    if (q.index == kSlowIndex || (len > 4 && r.reload < kBlockInitTicks)) {
+        r.counter = q.index == kSlowIndex ? kSlowInitTicks : kBlockInitTicks;
+    }
+    r.state = State::kBlockUploadInitiated;
+    d[0] = cmd::kBlockUploadInitiate;
+    // At least one segment per block, even for an empty area.
+    r.block_size = static_cast<std::uint8_t>(
+        std::clamp<std::uint32_t>((len + sdo::kSegmentBytes - 1) / sdo::kSegmentBytes, 1, kMaxUploadBlock));
+    d[4] = r.block_size;
+    // Objects up to one segment's size come back the plain way.
+    d[5] = sdo::kSegmentBytes;
+}
+
+// Sets the record up for the caller's transfer and sends its first request. False when the stack
+// is closing, or closed (and may have started again) while the caller waited for the node.
+bool Begin(SdoClientPort& port, Record& r, const std::shared_ptr<kernel::Semaphore>& completion, const Request& q) {
+    std::lock_guard lock(r.guard);
+    if (r.completion != completion || port.Stopping()) return false;
+    r.node = q.node;
+    r.index = q.index;
+    r.sub_index = q.sub_index;
+    r.reload = OS_SdoTimeoutTicks();
+    r.toggle = 0;
+    r.outcome = SdoOutcome::kFailed;
+    r.abort = AbortCode::kNone;
+    r.down = {};
+    r.up = {};
+
+    PoolBuffer buf(port, port.TakeBuffer());
+    std::uint8_t* d = buf.data();
+    std::memset(d, 0, 8);
+    Multiplexer(d, r);
+    if (q.service == SdoService::kDownload) {
+        BeginDownload(r, d, q);
+    } else {
+        BeginUpload(r, d, q);
+    }
+    r.PublishProgress();
+    try {
+        SendOn(port, buf, r);
+    } catch (...) {
+        // Nobody waits for this transfer: end it without a release, so the next one does not
+        // wake early.
+        r.counter = -1;
+        r.state = State::kFailed;
+        throw;
+    }
+    return true;
+}
+
+// The dispatcher or a time-out ends the transfer. A stack being closed ends the wait as well:
+// its dispatcher may be gone before the time-out, and the close waits for this thread.
+void Wait(SdoClientPort& port, Record& r, kernel::Semaphore& completion) {
+    try {
+        while (!OS_WaitTokenFor(completion, kTick)) {
+            if (!port.Stopping()) continue;
+            std::lock_guard lock(r.guard);
+            if (Running(r.state)) {
+                // Nobody releases the token for it any more.
+                r.counter = -1;
+                r.state = State::kFailed;
+                r.outcome = SdoOutcome::kStopped;
+                return;
+            }
+            // Ended meanwhile: its release is there to take.
+        }
+    } catch (...) {
+        // A broken stack (a fatal error on another thread) ends the wait by raising, while its
+        // dispatcher keeps serving the frames still queued. The caller's area goes with the
+        // caller, so the transfer ends here and lets go of it first.
+        LetGo(r);
+        throw;
+    }
+}
+
+// The ended transfer's result: the bytes moved on success, the abort code of an aborted one.
+SdoResult Collect(Record& r) {
+    std::lock_guard lock(r.guard);
+    r.index = 0;
+    r.sub_index = 0;
+    SdoResult result;
+    result.outcome = r.outcome;
+    if (result.ok()) {
+        result.bytes = static_cast<std::int32_t>(r.download ? r.down.length - r.down.remaining : r.up.count);
+    } else if (result.outcome == SdoOutcome::kAborted) {
+        result.abort = r.abort;
+    }
+    return result;
 }
 
 }  // namespace
@@ -334,7 +522,7 @@ void SdoClient::Close() {
         std::lock_guard lock(r->guard);
         // A caller still waiting for its transfer fails now; it holds its own share of the
         // semaphores, which go away when it leaves.
-        Finish(*r, kFailed, SdoOutcome::kStopped);
+        Finish(*r, State::kFailed, SdoOutcome::kStopped);
         r->completion.reset();
         r->node_semaphore.reset();
     }
@@ -349,7 +537,7 @@ bool SdoClient::BlockFlag(std::uint8_t node) const {
 bool SdoClient::Busy(std::uint8_t node) const {
     if (node >= kRecords) return false;
     std::lock_guard lock(records_[node]->guard);
-    return Running(*records_[node]);
+    return Running(records_[node]->state);
 }
 
 SdoProgress SdoClient::Progress(std::uint8_t node) const {
@@ -401,121 +589,18 @@ SdoResult SdoClient::Communicate(std::uint8_t node, std::uint16_t index, std::ui
     if (trace_on) TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u ready", tid, node);
 
     if (OS_SdoTimeoutTicks() == 0) OS_SetSdoTimeoutMs(kDefaultTimeoutMs);
-    {
-        std::lock_guard lock(r.guard);
-        // The stack is closing, or closed (and may have started again) while this caller waited
-        // for the node.
-        if (r.completion != completion || port_.Stopping()) return SdoResult{SdoOutcome::kStopped};
-        r.node = node;
-        r.index = index;
-        r.sub_index = sub_index;
-        r.reload = OS_SdoTimeoutTicks();
-        r.data = data;
-        r.remaining = static_cast<std::uint32_t>(length);
-        r.toggle = 0;
-        r.outcome = SdoOutcome::kFailed;
-        r.abort = AbortCode::kNone;
-
-        PoolBuffer buf(port_, port_.TakeBuffer());
-        std::uint8_t* d = buf.data();
-        std::memset(d, 0, 8);
-        Multiplexer(d, r);
-        const auto len = static_cast<std::uint32_t>(length);
-        if (service == SdoService::kDownload) {
-            if (index == sdo::kUnlockIndex && len >= 4 && le::Get32(data) == sdo::kUnlockValue) r.block_flag = true;
-            r.download = true;
-            r.total = len;
-            r.count = 0;
-            if (len < 5) {
-                PutExpeditedDownload(r, d);
-                r.state = kDownloadInitiated;
-                r.counter = r.reload;
-            } else {
-                d[0] = cmd::kBlockDownloadInitiate;
-                le::Put32(d + 4, len);
-                r.state = kBlockDownloadInitiated;
-                r.retries = 0;
-                r.saved_remaining = 0;
-                r.saved_data = nullptr;
-                r.counter = index == kSlowIndex ? kSlowInitTicks : kBlockInitTicks;
-            }
-        } else {
-            r.download = false;
-            r.end = data + len;
-            r.total = len;
-            r.count = 0;
-            r.remaining = 0;
-            r.counter = r.reload;
-            if (r.block_flag) {
-                if (index == kSlowIndex || (len > 4 && r.reload < kBlockInitTicks)) {
-                    r.counter = index == kSlowIndex ? kSlowInitTicks : kBlockInitTicks;
-                }
-                r.state = kBlockUploadInitiated;
-                d[0] = cmd::kBlockUploadInitiate;
-                // At least one segment per block, even for an empty area.
-                r.block_size = static_cast<std::uint8_t>(
-                    std::clamp<std::uint32_t>((len + sdo::kSegmentBytes - 1) / sdo::kSegmentBytes, 1, kMaxUploadBlock));
-                d[4] = r.block_size;
-                // Objects up to one segment's size come back the plain way.
-                d[5] = sdo::kSegmentBytes;
-            } else {
-                d[0] = cmd::kInitiateUpload;
-                r.state = kUploadInitiated;
-            }
-        }
-        r.PublishProgress();
-        try {
-            SendOn(port_, buf, r);
-        } catch (...) {
-            // Nobody waits for this transfer: end it without a release, so the next one does not
-            // wake early.
-            r.counter = -1;
-            r.state = kFailed;
-            throw;
-        }
-    }
-
-    // The dispatcher or a time-out ends the transfer. A stack being closed ends the wait as well:
-    // its dispatcher may be gone before the time-out, and the close waits for this thread.
-    try {
-        while (!OS_WaitTokenFor(*completion, kTick)) {
-            if (!port_.Stopping()) continue;
-            std::lock_guard lock(r.guard);
-            if (Running(r)) {
-                // Nobody releases the token for it any more.
-                r.counter = -1;
-                r.state = kFailed;
-                r.outcome = SdoOutcome::kStopped;
-                break;
-            }
-            // Ended meanwhile: its release is there to take.
-        }
-    } catch (...) {
-        // A broken stack (a fatal error on another thread) ends the wait by raising, while its
-        // dispatcher keeps serving the frames still queued. The caller's area goes with the
-        // caller, so the transfer ends here and lets go of it first.
-        LetGo(r);
-        throw;
-    }
-    SdoResult result;
-    {
-        std::lock_guard lock(r.guard);
-        r.index = 0;
-        r.sub_index = 0;
-        result.outcome = r.outcome;
+    const Request request{node, index, sub_index, data, static_cast<std::uint32_t>(length), service};
+    if (!Begin(port_, r, completion, request)) return SdoResult{SdoOutcome::kStopped};
+    Wait(port_, r, *completion);
+    const SdoResult result = Collect(r);
+    if (trace_on) {
+        TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u sema-finished.", tid, node);
         if (result.ok()) {
-            result.bytes =
-                static_cast<std::int32_t>(r.download ? static_cast<std::uint32_t>(length) - r.remaining : r.count);
-        } else if (result.outcome == SdoOutcome::kAborted) {
-            result.abort = r.abort;
+            TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u done.", tid, node);
+        } else {
+            TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u FAILED!", tid, node);
         }
     }
-    if (trace_on) TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u sema-finished.", tid, node);
-    if (!result.ok()) {
-        if (trace_on) TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u FAILED!", tid, node);
-        return result;
-    }
-    if (trace_on) TraceLibraryFormat("@T:%u ... SDOC_Communicate SDO node %u done.", tid, node);
     return result;
 }
 
@@ -536,11 +621,11 @@ void SdoClient::HandleTick(CANBuf* buf) {
         std::lock_guard lock(r.guard);
         if (r.counter < 0) continue;
         if (--r.counter > 0) continue;
-        if (r.state == kBlockDownload && CountReSend(r)) {
+        if (r.state == State::kBlockDownload && CountReSend(r)) {
             r.counter = kConfirmationTicks;
             ReSendSegments(port_, r);
         } else {
-            Finish(r, kFailed, FailureOutcome(r, SdoOutcome::kTimedOut));
+            Finish(r, State::kFailed, FailureOutcome(r, SdoOutcome::kTimedOut));
         }
         r.PublishProgress();
     }
@@ -557,34 +642,33 @@ void SdoClient::HandleFrame(CANBuf* frame) {
 
 void SdoClient::TakeAnswer(Record& r, PoolBuffer& buf) {
     switch (r.state) {
-    case kBlockDownloadInitiated:
+    case State::kBlockDownloadInitiated:
         BlockDownloadInitiated(r, buf);
         return;
-    case kDownloadInitiated:
+    case State::kDownloadInitiated:
         DownloadInitiated(r, buf);
         return;
-    case kSegmentedDownload:
+    case State::kSegmentedDownload:
         SegmentedDownload(r, buf);
         return;
-    case kBlockDownload:
+    case State::kBlockDownload:
         BlockDownload(r, buf);
         return;
-    case kBlockUploadInitiated:
+    case State::kBlockUploadInitiated:
         BlockUploadInitiated(r, buf);
         return;
-    case kUploadInitiated:
+    case State::kUploadInitiated:
         UploadInitiated(r, buf);
         return;
-    case kSegmentedUpload:
+    case State::kSegmentedUpload:
         SegmentedUpload(r, buf);
         return;
-    case kBlockUpload:
+    case State::kBlockUpload:
         BlockUpload(r, buf);
         return;
-    case kIdle:
-    case kFinished:
-    case kFailed:
-    default:
+    case State::kIdle:
+    case State::kFinished:
+    case State::kFailed:
         // No transfer runs, so the frame was not asked for: the node's own server answering a peer
         // (its answers loop back here), or a late answer. An abort would go to whatever node the
         // record last served and could end that node's transfer with a peer: nothing is sent, and
@@ -606,18 +690,18 @@ void SdoClient::BlockDownloadInitiated(Record& r, PoolBuffer& buf) {
         r.block_flag = false;
         std::memset(d, 0, 8);
         Multiplexer(d, r);
-        if (r.remaining < 5) {
+        if (r.down.remaining < 5) {
             PutExpeditedDownload(r, d);
         } else {
             d[0] = cmd::kInitiateDownload | cmd::kSizeIndicated;
-            le::Put32(d + 4, r.remaining);
+            le::Put32(d + 4, r.down.remaining);
         }
-        r.state = kDownloadInitiated;
+        r.state = State::kDownloadInitiated;
         r.counter = r.reload;
         SendOn(port_, buf, r);
         return;
     }
-    r.state = kBlockDownload;
+    r.state = State::kBlockDownload;
     port_.Repost(buf.release());
 }
 
@@ -632,12 +716,12 @@ void SdoClient::DownloadInitiated(Record& r, PoolBuffer& buf) {
     } else if (scs == scs::kInitiateDownload) {
         if (!r.Matches(d)) {
             ResetToggleAndFail(r);
-        } else if (r.remaining == 0) {
+        } else if (r.down.remaining == 0) {
             Done(r);
         } else {
             NextDownloadSegment(r, d);
             r.counter = r.reload;
-            r.state = kSegmentedDownload;
+            r.state = State::kSegmentedDownload;
             SendOn(port_, buf, r);
         }
     } else if (scs == scs::kAbort) {
@@ -655,7 +739,7 @@ void SdoClient::SegmentedDownload(Record& r, PoolBuffer& buf) {
         NotASegment(r, d);
     } else if ((d[0] & cmd::kToggle) != r.toggle) {
         ResetToggleAndFail(r);
-    } else if (r.remaining == 0) {
+    } else if (r.down.remaining == 0) {
         r.toggle = 0;
         Done(r);
     } else {
@@ -675,13 +759,13 @@ void TakeConfirmation(SdoClientPort& port, Record& r, PoolBuffer& buf) {
     r.counter = kConfirmationTicks;
     // A confirmation of segments never sent: the node has lost count of the block, and nothing it
     // confirms can be trusted to have arrived.
-    if (d[1] > r.sequence) {
+    if (d[1] > r.down.sequence) {
         SendAbort(port, buf, r, AbortCode::kBadSequence);
         Fail(r);
         return;
     }
-    if (d[1] == r.sequence) {
-        if (r.remaining == 0) {
+    if (d[1] == r.down.sequence) {
+        if (r.down.remaining == 0) {
             Done(r);
         } else {
             r.block_size = ServerBlockSize(d[2], r.block_size);
@@ -717,7 +801,7 @@ void SdoClient::BlockDownload(Record& r, PoolBuffer& buf) {
         // The first block is out once this answer was taken (the initiation leaves no block
         // saved): the same answer again would send the data that follows as a first block again,
         // and a node repeating it would keep the download alive without ever confirming it.
-        if (r.saved_data != nullptr) {
+        if (r.down.saved_data != nullptr) {
             SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
             Fail(r);
             return;
@@ -728,7 +812,7 @@ void SdoClient::BlockDownload(Record& r, PoolBuffer& buf) {
     } else if (scs == scs::kBlockDownload && sub_command == cmd::kBlockConfirmation) {
         // Before the first block there is nothing to confirm: taken as a confirmation, it would
         // resume from a block that was never saved.
-        if (r.saved_data == nullptr) {
+        if (r.down.saved_data == nullptr) {
             SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
             Fail(r);
             return;
@@ -752,7 +836,7 @@ void SdoClient::BlockUploadInitiated(Record& r, PoolBuffer& buf) {
         d[0] = cmd::kInitiateUpload;
         Multiplexer(d, r);
         r.counter = r.reload;
-        r.state = kUploadInitiated;
+        r.state = State::kUploadInitiated;
         SendOn(port_, buf, r);
     } else if (aborted && AbortCodeOf(d) == AbortCode::kNoBlockUpload && r.Matches(d)) {
         FailAborted(r, d);
@@ -761,7 +845,7 @@ void SdoClient::BlockUploadInitiated(Record& r, PoolBuffer& buf) {
         // for, arriving after the next request: not this request's answer. Keep waiting.
         return;
     } else {
-        r.state = kUploadInitiated;
+        r.state = State::kUploadInitiated;
         port_.Repost(buf.release());
     }
 }
@@ -774,9 +858,9 @@ void TakeUploadAnswer(SdoClientPort& port, Record& r, PoolBuffer& buf) {
     std::uint8_t* d = buf.data();
     const int kind = d[0] & (cmd::kExpedited | cmd::kSizeIndicated);
     if (kind == cmd::kSizeIndicated) {
-        r.total = le::Get32(d + 4);
-        r.count = 0;
-        r.state = kSegmentedUpload;
+        r.up.total = le::Get32(d + 4);
+        r.up.count = 0;
+        r.state = State::kSegmentedUpload;
         r.counter = r.reload;
         std::memset(d, 0, 8);
         d[0] = cmd::kUploadSegmentRequest;
@@ -789,9 +873,9 @@ void TakeUploadAnswer(SdoClientPort& port, Record& r, PoolBuffer& buf) {
         // Without the size flag the server means as many bytes as the object holds, up to all
         // four; Store keeps them to the caller's room.
         const auto n = kind == cmd::kExpedited ? 4u : static_cast<std::uint32_t>(sdo::ExpeditedSize(d[0]));
-        r.total = n;
-        r.count = Store(r, d + 4, n);
-        Finish(r, kIdle, SdoOutcome::kDone);
+        r.up.total = n;
+        r.up.count = Store(r, d + 4, n);
+        Finish(r, State::kIdle, SdoOutcome::kDone);
     }
 }
 
@@ -799,15 +883,15 @@ void TakeUploadAnswer(SdoClientPort& port, Record& r, PoolBuffer& buf) {
 void TakeBlockUploadAnswer(SdoClientPort& port, Record& r, PoolBuffer& buf) {
     std::uint8_t* d = buf.data();
     const std::uint32_t size = le::Get32(d + 4);
-    r.count = 0;
-    if (size > r.total) {
+    r.up.count = 0;
+    if (size > r.up.total) {
         SendAbort(port, buf, r, AbortCode::kTooLarge);
         Fail(r);
         return;
     }
-    r.total = size;
-    r.state = kBlockUpload;
-    r.sequence = 1;
+    r.up.total = size;
+    r.state = State::kBlockUpload;
+    r.up.sequence = 1;
     r.counter = r.reload;
     std::memset(d, 0, 8);
     d[0] = cmd::kBlockUploadStart;
@@ -848,12 +932,12 @@ void SdoClient::SegmentedUpload(Record& r, PoolBuffer& buf) {
     }
     r.toggle ^= cmd::kToggle;
     const auto n = static_cast<std::uint32_t>(sdo::SegmentSize(d[0]));
-    const auto room = static_cast<std::uint32_t>(r.end - r.data);
+    const auto room = static_cast<std::uint32_t>(r.up.end - r.up.data);
     if (n > room) {
         // The object is larger than the caller's area: keep what fits and stop the server.
         const std::uint32_t stored = Store(r, d + 1, room);
-        const bool short_of_total = r.count + n != r.total;
-        r.count += stored;
+        const bool short_of_total = r.up.count + n != r.up.total;
+        r.up.count += stored;
         if (short_of_total) SendAbort(port_, buf, r, AbortCode::kBeyondArea);
         Done(r);
         return;
@@ -863,13 +947,13 @@ void SdoClient::SegmentedUpload(Record& r, PoolBuffer& buf) {
     // again and again, each answer restarting the time-out, for as long as the node likes. A last
     // segment short of the size leaves the object incomplete (another request would find the
     // transfer ended at the node).
-    if (r.count + n < r.total && (n == 0 || last)) {
+    if (r.up.count + n < r.up.total && (n == 0 || last)) {
         SendAbort(port_, buf, r, AbortCode::kIncomplete);
         Fail(r);
         return;
     }
-    r.count += Store(r, d + 1, n);
-    if (r.count >= r.total) {
+    r.up.count += Store(r, d + 1, n);
+    if (r.up.count >= r.up.total) {
         Done(r);
         return;
     }
@@ -885,20 +969,20 @@ namespace {
 // client confirms, and the upload ends.
 void TakeLastUploadSegment(SdoClientPort& port, Record& r, PoolBuffer& buf) {
     std::uint8_t* d = buf.data();
-    if ((d[0] & cmd::kSequenceMask) != r.sequence) {
+    if ((d[0] & cmd::kSequenceMask) != r.up.sequence) {
         SendAbort(port, buf, r, AbortCode::kBadLastSequence);
         Fail(r);
         return;
     }
-    const std::uint32_t outstanding = r.total - r.count;
-    r.count += Store(r, d + 1, std::min<std::uint32_t>(outstanding, sdo::kSegmentBytes));
-    if (r.count != r.total) {
+    const std::uint32_t outstanding = r.up.total - r.up.count;
+    r.up.count += Store(r, d + 1, std::min<std::uint32_t>(outstanding, sdo::kSegmentBytes));
+    if (r.up.count != r.up.total) {
         // A last segment while more than 7 bytes were outstanding: the data is incomplete.
         SendAbort(port, buf, r, AbortCode::kIncomplete);
         Fail(r);
         return;
     }
-    const std::uint8_t ack = r.sequence;
+    const std::uint8_t ack = r.up.sequence;
     std::memset(d, 0, 8);
     d[0] = cmd::kBlockConfirm;
     d[1] = ack;
@@ -918,7 +1002,7 @@ void SdoClient::BlockUpload(Record& r, PoolBuffer& buf) {
         return;
     }
     const std::uint8_t seq = d[0] & cmd::kSequenceMask;
-    if (seq != r.sequence) {
+    if (seq != r.up.sequence) {
         SendAbort(port_, buf, r, AbortCode::kBadSequence);
         Fail(r);
         return;
@@ -927,15 +1011,15 @@ void SdoClient::BlockUpload(Record& r, PoolBuffer& buf) {
     // set aside for it, and a node that keeps sending such segments would keep the read going for
     // as long as it likes, each one restarting the time-out. The padding of the segment that
     // brings the last bytes is not past it.
-    if (r.count >= r.total) {
+    if (r.up.count >= r.up.total) {
         SendAbort(port_, buf, r, AbortCode::kBeyondArea);
         Fail(r);
         return;
     }
-    ++r.sequence;
-    r.count += Store(r, d + 1, std::min<std::uint32_t>(sdo::kSegmentBytes, r.total - r.count));
+    ++r.up.sequence;
+    r.up.count += Store(r, d + 1, std::min<std::uint32_t>(sdo::kSegmentBytes, r.up.total - r.up.count));
     if (seq == r.block_size) {
-        r.sequence = 1;
+        r.up.sequence = 1;
         std::memset(d, 0, 8);
         d[0] = cmd::kBlockConfirm;
         d[1] = d[2] = r.block_size;

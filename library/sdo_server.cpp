@@ -14,7 +14,7 @@ using sdo::AbortCode;
 namespace cmd = sdo::cmd;
 namespace ccs = sdo::ccs;
 
-enum ChannelState : std::int32_t { kIdle = 0, kSegmentedDownload = 1, kBlockDownload = 2, kUpload = 3 };
+using TransferState = SdoServer::TransferState;
 
 // Channels 0..3 answer on these bases, channel 4 (the main one) on the common response base.
 constexpr std::array<std::uint16_t, SdoServer::kChannels> kResponseBases = {0x680, 0x6A0, 0x6C0, 0x6E0,
@@ -47,7 +47,18 @@ void SdoServer::Start() {
 }
 
 std::int32_t SdoServer::ChannelState(int channel) const {
-    return channel >= 0 && channel < kChannels ? channels_[channel].state : -1;
+    if (channel < 0 || channel >= kChannels) return -1;
+    switch (channels_[channel].state) {
+    case TransferState::kIdle:
+        return 0;
+    case TransferState::kSegmentedDownload:
+        return 1;
+    case TransferState::kBlockDownload:
+        return 2;
+    case TransferState::kUpload:
+        return 3;
+    }
+    return -1;
 }
 
 void SdoServer::Handle(std::uint8_t subtype, CANBuf* buf) {
@@ -61,7 +72,7 @@ void SdoServer::Handle(std::uint8_t subtype, CANBuf* buf) {
 }
 
 void SdoServer::EndTransfer(Channel& ch) {
-    ch.state = kIdle;
+    ch.state = TransferState::kIdle;
     ch.counter = -1;
 }
 
@@ -99,7 +110,7 @@ void SdoServer::HandleTick(CANBuf* buf) {
     for (auto& ch : channels_) {
         if (ch.counter < 0) continue;
         if (--ch.counter == 0) {
-            ch.state = kIdle;
+            ch.state = TransferState::kIdle;
             Abort(ch, port_.TakeBuffer(), AbortCode::kChannelTimeout);
         }
     }
@@ -125,149 +136,158 @@ void SdoServer::HandleFrame(CANBuf* frame) {
     }
     Channel& ch = channels_[channel];
     switch (ch.state) {
-    case kIdle:
+    case TransferState::kIdle:
         Idle(ch, buf.release());
         return;
-    case kSegmentedDownload:
+    case TransferState::kSegmentedDownload:
         SegmentedDownload(ch, buf.release());
         return;
-    case kBlockDownload:
+    case TransferState::kBlockDownload:
         BlockDownload(ch, buf.release());
         return;
-    case kUpload:
+    case TransferState::kUpload:
         Upload(ch, buf.release());
-        return;
-    default:
-        EndTransfer(ch);
         return;
     }
 }
 
 void SdoServer::Idle(Channel& ch, CANBuf* frame) {
     PoolBuffer buf(port_, frame);
-    std::uint8_t* d = buf.data();
-    const int ccs = sdo::CommandSpecifier(d[0]);
-    const bool ready = port_.OwnNodeReady();
-    const int channel = ch.number;
-    auto take_multiplexer = [&] {
-        ch.index = le::Get16(d + 1);
-        ch.sub_index = d[3];
-    };
-
-    switch (ccs) {
-    case ccs::kInitiateDownload: {
-        take_multiplexer();
-        if (!ready) {
-            Abort(ch, buf.release(), AbortCode::kNotReadyDownloadInitiate);
-            return;
-        }
-        const int kind = d[0] & (cmd::kExpedited | cmd::kSizeIndicated);
-        if (kind == cmd::kSizeIndicated) {
-            ch.size = le::Get32(d + 4);
-            if (!access_.WritePrepare(channel, ch.index, ch.sub_index, ch.size)) {
-                Abort(ch, buf.release(), AbortCode::kDownloadRefused);
-                return;
-            }
-            ch.counter = ch.timeout_value;
-            ch.toggle = 0;
-            ch.state = kSegmentedDownload;
-        } else if (kind == (cmd::kExpedited | cmd::kSizeIndicated)) {
-            const auto n = static_cast<std::uint32_t>(sdo::ExpeditedSize(d[0]));
-            if (!access_.WritePrepare(channel, ch.index, ch.sub_index, n)) {
-                Abort(ch, buf.release(), AbortCode::kExpeditedDownloadRefused);
-                return;
-            }
-            access_.Write(channel, d + 4, n);
-        } else {
-            Abort(ch, buf.release(), AbortCode::kDownloadWithoutSize);
-            return;
-        }
-        d[0] = cmd::kInitiateDownloadResponse;
-        std::memset(d + 4, 0, 4);
-        Answer(ch, buf.release());
+    switch (sdo::CommandSpecifier(buf.data()[0])) {
+    case ccs::kInitiateDownload:
+        InitiateDownload(ch, buf);
         return;
-    }
-    case ccs::kInitiateUpload: {
-        take_multiplexer();
-        if (!ready) {
-            Abort(ch, buf.release(), AbortCode::kNotReadyUploadInitiate);
-            return;
-        }
-        ch.size = access_.ReadPrepare(channel, ch.index, ch.sub_index);
-        if (ch.size == 0) {
-            Abort(ch, buf.release(), AbortCode::kNoObject);
-            return;
-        }
-        std::memset(d + 4, 0, 4);
-        if (ch.size <= 4) {
-            bool end = false;
-            const std::size_t n = access_.Read(channel, d + 4, 4, end);
-            d[0] = static_cast<std::uint8_t>(cmd::kInitiateUploadExpedited | sdo::ExpeditedSizeBits(n));
-        } else {
-            d[0] = cmd::kInitiateUploadSegmented;
-            le::Put32(d + 4, ch.size);
-            ch.state = kUpload;
-            ch.toggle = 0;
-            ch.end = false;
-            ch.counter = ch.timeout_value;
-        }
-        Answer(ch, buf.release());
+    case ccs::kInitiateUpload:
+        InitiateUpload(ch, buf);
         return;
-    }
-    case ccs::kBlockUpload: {
-        const int sub_command = d[0] & cmd::kBlockSubcommand;
-        if (sub_command == cmd::kBlockInitiate) {
-            take_multiplexer();
-            ch.block_size = BlockSize(d[4]);
-            ch.size = ch.block_remaining = access_.ReadPrepare(channel, ch.index, ch.sub_index);
-            if (d[5] < ch.size) {
-                d[0] = cmd::kBlockUploadInitiateResponse;
-                le::Put32(d + 4, ch.size);
-                Answer(ch, buf.release());
-            } else {
-                // Small enough for a plain upload: handle it as one.
-                d[0] = cmd::kInitiateUpload;
-                std::memset(d + 4, 0, 4);
-                port_.Repost(buf.release());
-            }
-        } else if (sub_command == cmd::kBlockStart) {
-            ch.staging_fill = 0;
-            if (SendBlock(ch, 1, ch.block_size)) {
-                ch.counter = ch.timeout_value;
-                ch.state = kUpload;
-            } else {
-                ch.counter = -1;
-            }
-        } else {
-            Abort(ch, buf.release(), AbortCode::kBadBlockUploadCommand);
-        }
+    case ccs::kBlockUpload:
+        BlockUploadCommand(ch, buf);
         return;
-    }
-    case ccs::kBlockDownload: {
-        take_multiplexer();
-        ch.size = le::Get32(d + 4);
-        if (!access_.WritePrepare(channel, ch.index, ch.sub_index, ch.size)) {
-            Abort(ch, buf.release(), AbortCode::kBlockDownloadRefused);
-            return;
-        }
-        ch.block_size = BlockSize((ch.size + sdo::kSegmentBytes - 1) / sdo::kSegmentBytes);
-        d[0] = cmd::kBlockDownloadInitiateResponse;
-        std::memset(d + 4, 0, 4);
-        d[4] = ch.block_size;
-        ch.counter = ch.timeout_value;
-        ch.state = kBlockDownload;
-        ch.sequence = 1;
-        // Nothing has arrived yet: a resume before the first good segment starts at 1.
-        ch.last_good = 0;
-        Answer(ch, buf.release());
+    case ccs::kBlockDownload:
+        InitiateBlockDownload(ch, buf);
         return;
-    }
     case ccs::kAbort:
         return;
-    default:
+    default:  // a segment with no transfer running, or a reserved specifier
         Abort(ch, buf.release(), AbortCode::kCommandNotHandled);
         return;
     }
+}
+
+void SdoServer::TakeMultiplexer(Channel& ch, const std::uint8_t* d) {
+    ch.index = le::Get16(d + 1);
+    ch.sub_index = d[3];
+}
+
+void SdoServer::InitiateDownload(Channel& ch, PoolBuffer& buf) {
+    std::uint8_t* d = buf.data();
+    TakeMultiplexer(ch, d);
+    if (!port_.OwnNodeReady()) {
+        Abort(ch, buf.release(), AbortCode::kNotReadyDownloadInitiate);
+        return;
+    }
+    const int kind = d[0] & (cmd::kExpedited | cmd::kSizeIndicated);
+    if (kind == cmd::kSizeIndicated) {
+        ch.size = le::Get32(d + 4);
+        if (!access_.WritePrepare(ch.number, ch.index, ch.sub_index, ch.size)) {
+            Abort(ch, buf.release(), AbortCode::kDownloadRefused);
+            return;
+        }
+        ch.counter = ch.timeout_value;
+        ch.toggle = 0;
+        ch.state = TransferState::kSegmentedDownload;
+    } else if (kind == (cmd::kExpedited | cmd::kSizeIndicated)) {
+        const auto n = static_cast<std::uint32_t>(sdo::ExpeditedSize(d[0]));
+        if (!access_.WritePrepare(ch.number, ch.index, ch.sub_index, n)) {
+            Abort(ch, buf.release(), AbortCode::kExpeditedDownloadRefused);
+            return;
+        }
+        access_.Write(ch.number, d + 4, n);
+    } else {
+        Abort(ch, buf.release(), AbortCode::kDownloadWithoutSize);
+        return;
+    }
+    d[0] = cmd::kInitiateDownloadResponse;
+    std::memset(d + 4, 0, 4);
+    Answer(ch, buf.release());
+}
+
+void SdoServer::InitiateUpload(Channel& ch, PoolBuffer& buf) {
+    std::uint8_t* d = buf.data();
+    TakeMultiplexer(ch, d);
+    if (!port_.OwnNodeReady()) {
+        Abort(ch, buf.release(), AbortCode::kNotReadyUploadInitiate);
+        return;
+    }
+    ch.size = access_.ReadPrepare(ch.number, ch.index, ch.sub_index);
+    if (ch.size == 0) {
+        Abort(ch, buf.release(), AbortCode::kNoObject);
+        return;
+    }
+    std::memset(d + 4, 0, 4);
+    if (ch.size <= 4) {
+        bool end = false;
+        const std::size_t n = access_.Read(ch.number, d + 4, 4, end);
+        d[0] = static_cast<std::uint8_t>(cmd::kInitiateUploadExpedited | sdo::ExpeditedSizeBits(n));
+    } else {
+        d[0] = cmd::kInitiateUploadSegmented;
+        le::Put32(d + 4, ch.size);
+        ch.state = TransferState::kUpload;
+        ch.toggle = 0;
+        ch.end = false;
+        ch.counter = ch.timeout_value;
+    }
+    Answer(ch, buf.release());
+}
+
+void SdoServer::BlockUploadCommand(Channel& ch, PoolBuffer& buf) {
+    std::uint8_t* d = buf.data();
+    const int sub_command = d[0] & cmd::kBlockSubcommand;
+    if (sub_command == cmd::kBlockInitiate) {
+        TakeMultiplexer(ch, d);
+        ch.block_size = BlockSize(d[4]);
+        ch.size = ch.block_remaining = access_.ReadPrepare(ch.number, ch.index, ch.sub_index);
+        if (d[5] < ch.size) {
+            d[0] = cmd::kBlockUploadInitiateResponse;
+            le::Put32(d + 4, ch.size);
+            Answer(ch, buf.release());
+        } else {
+            // Small enough for a plain upload: handle it as one.
+            d[0] = cmd::kInitiateUpload;
+            std::memset(d + 4, 0, 4);
+            port_.Repost(buf.release());
+        }
+    } else if (sub_command == cmd::kBlockStart) {
+        ch.staging_fill = 0;
+        if (SendBlock(ch, 1, ch.block_size)) {
+            ch.counter = ch.timeout_value;
+            ch.state = TransferState::kUpload;
+        } else {
+            ch.counter = -1;
+        }
+    } else {
+        Abort(ch, buf.release(), AbortCode::kBadBlockUploadCommand);
+    }
+}
+
+void SdoServer::InitiateBlockDownload(Channel& ch, PoolBuffer& buf) {
+    std::uint8_t* d = buf.data();
+    TakeMultiplexer(ch, d);
+    ch.size = le::Get32(d + 4);
+    if (!access_.WritePrepare(ch.number, ch.index, ch.sub_index, ch.size)) {
+        Abort(ch, buf.release(), AbortCode::kBlockDownloadRefused);
+        return;
+    }
+    ch.block_size = BlockSize((ch.size + sdo::kSegmentBytes - 1) / sdo::kSegmentBytes);
+    d[0] = cmd::kBlockDownloadInitiateResponse;
+    std::memset(d + 4, 0, 4);
+    d[4] = ch.block_size;
+    ch.counter = ch.timeout_value;
+    ch.state = TransferState::kBlockDownload;
+    ch.sequence = 1;
+    // Nothing has arrived yet: a resume before the first good segment starts at 1.
+    ch.last_good = 0;
+    Answer(ch, buf.release());
 }
 
 void SdoServer::SegmentedDownload(Channel& ch, CANBuf* frame) {
@@ -320,7 +340,7 @@ void SdoServer::BlockDownload(Channel& ch, CANBuf* frame) {
     if (number == ch.sequence) {
         access_.Write(ch.number, d + 1, std::min<std::uint32_t>(ch.size, sdo::kSegmentBytes));
         ch.size = 0;
-        ch.state = kIdle;
+        ch.state = TransferState::kIdle;
         ack = number;
     } else {
         // A segment of the block went missing: the client resumes after the last good one, with

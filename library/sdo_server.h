@@ -38,6 +38,9 @@ class SdoServer {
 public:
     static constexpr int kChannels = 5;
 
+    // What a channel is doing: waiting for a request, or in the middle of a transfer.
+    enum class TransferState : std::uint8_t { kIdle, kSegmentedDownload, kBlockDownload, kUpload };
+
     SdoServer(ObjectDictionary& dictionary, SdoServerPort& port);
     SdoServer(const SdoServer&) = delete;
     SdoServer& operator=(const SdoServer&) = delete;
@@ -52,7 +55,7 @@ public:
 
 private:
     struct Channel {
-        std::int32_t state = 0;
+        TransferState state = TransferState::kIdle;
         std::uint16_t index = 0;
         std::uint8_t sub_index = 0;
         std::uint32_t size = 0;
@@ -75,7 +78,13 @@ private:
 
     void HandleFrame(CANBuf* buf);
     void HandleTick(CANBuf* buf);
+    // A request while no transfer runs, by its command.
     void Idle(Channel& ch, CANBuf* buf);
+    void InitiateDownload(Channel& ch, PoolBuffer& buf);
+    void InitiateUpload(Channel& ch, PoolBuffer& buf);
+    void BlockUploadCommand(Channel& ch, PoolBuffer& buf);  // its initiation or its start
+    void InitiateBlockDownload(Channel& ch, PoolBuffer& buf);
+    static void TakeMultiplexer(Channel& ch, const std::uint8_t* d);
     void SegmentedDownload(Channel& ch, CANBuf* buf);
     void BlockDownload(Channel& ch, CANBuf* buf);
     void Upload(Channel& ch, CANBuf* buf);
