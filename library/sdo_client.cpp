@@ -711,7 +711,7 @@ void SdoClient::DownloadInitiated(Record& r, PoolBuffer& buf) {
     std::uint8_t* d = buf.data();
     const int scs = sdo::CommandSpecifier(d[0]);
     if (scs <= scs::kInitiateUpload) {
-        SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
+        SendAbort(port_, buf, r, AbortCode::kUnexpectedAnswer);
         Fail(r);
     } else if (scs == scs::kInitiateDownload) {
         if (!r.Matches(d)) {
@@ -802,7 +802,7 @@ void SdoClient::BlockDownload(Record& r, PoolBuffer& buf) {
         // saved): the same answer again would send the data that follows as a first block again,
         // and a node repeating it would keep the download alive without ever confirming it.
         if (r.down.saved_data != nullptr) {
-            SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
+            SendAbort(port_, buf, r, AbortCode::kUnexpectedAnswer);
             Fail(r);
             return;
         }
@@ -813,7 +813,7 @@ void SdoClient::BlockDownload(Record& r, PoolBuffer& buf) {
         // Before the first block there is nothing to confirm: taken as a confirmation, it would
         // resume from a block that was never saved.
         if (r.down.saved_data == nullptr) {
-            SendAbort(port_, buf, r, AbortCode::kDownloadUnexpected);
+            SendAbort(port_, buf, r, AbortCode::kUnexpectedAnswer);
             Fail(r);
             return;
         }
@@ -948,7 +948,7 @@ void SdoClient::SegmentedUpload(Record& r, PoolBuffer& buf) {
     // segment short of the size leaves the object incomplete (another request would find the
     // transfer ended at the node).
     if (r.up.count + n < r.up.total && (n == 0 || last)) {
-        SendAbort(port_, buf, r, AbortCode::kIncomplete);
+        SendAbort(port_, buf, r, AbortCode::kGeneralError);
         Fail(r);
         return;
     }
@@ -978,7 +978,7 @@ void TakeLastUploadSegment(SdoClientPort& port, Record& r, PoolBuffer& buf) {
     r.up.count += Store(r, d + 1, std::min<std::uint32_t>(outstanding, sdo::kSegmentBytes));
     if (r.up.count != r.up.total) {
         // A last segment while more than 7 bytes were outstanding: the data is incomplete.
-        SendAbort(port, buf, r, AbortCode::kIncomplete);
+        SendAbort(port, buf, r, AbortCode::kGeneralError);
         Fail(r);
         return;
     }

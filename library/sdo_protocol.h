@@ -98,65 +98,88 @@ constexpr std::uint8_t ExpeditedSizeBits(std::uint32_t size) {
 constexpr int SegmentSize(std::uint8_t command) { return kSegmentBytes - ((command >> 1) & 7); }
 constexpr std::uint8_t SegmentSizeBits(std::uint32_t size) { return static_cast<std::uint8_t>(((7 - size) & 7) << 1); }
 
-// Abort codes, little-endian in bytes 4..7 of an abort frame. The library's client and server
-// speak the device family's dialect, whose table gives some codes another meaning than the
-// standard list the simulated nodes follow; each group below is one side's table, so a value
-// may appear under two names.
+// Abort codes, little-endian in bytes 4..7 of an abort frame, one name a value, in the order of
+// their values. The library's client and server speak the device family's dialect, whose table
+// gives some values another meaning than the standard list the simulated display nodes follow:
+// where the two differ, the name covers both. Each comment says who sends the value, and why.
 enum class AbortCode : std::uint32_t {
     kNone = 0,
 
-    // Sent by the library's client.
-    kDownloadUnexpected = 0x05020001,  // a segment or upload answer to a download initiation
-    kUploadUnexpected = 0x05020003,    // a download answer to an upload initiation
-    kTooLarge = 0x06010000,            // the object's announced size exceeds the caller's room
-    kBeyondArea = 0x04000000,          // a segment that does not fit the caller's room
-    kBadSequence = 0x05010002,         // a block segment out of order
-    kBadLastSequence = 0x05010001,     // the last block segment out of order
-    kIncomplete = 0x08000000,          // a last segment while more data was announced
-    kNoBlockUpload = 0x06000003,       // a server refusing block uploads for good
-
-    // Sent by the library's server.
-    kToggleUpload = 0x05040001,
-    kUnexpectedInUpload = 0x05040002,
-    kToggleDownload = 0x05040003,
-    kUnexpectedInDownload = 0x05040004,
-    kChannelTimeout = 0x05040005,
-    kCommandNotHandled = 0x05040000,
-    kDownloadWithoutSize = 0x05030000,
+    // Client: a segment that does not fit the caller's room, or a block upload segment past the
+    // size the server announced.
+    kBeyondArea = 0x04000000,
+    // Server: a block upload command other than the initiation or the start.
     kBadBlockUploadCommand = 0x05010000,
-    kBlockUploadWrongAck = 0x05020001,
-    kDownloadRefused = 0x06020000,
-    kExpeditedDownloadRefused = 0x06020001,
-    kNoObject = 0x06020002,
+    // Client: the last segment of a block upload out of order.
+    kBadLastSequence = 0x05010001,
+    // Client: a block upload segment out of order, or a block download confirmation the block
+    // cannot bear (segments never sent, or a resume the next block cannot hold).
+    kBadSequence = 0x05010002,
+    // A node refusing block transfers: the client falls back to the plain forms.
+    kFallBackIdle = 0x05020000,
+    // Client: an answer its download does not expect (a segment or upload answer to a download
+    // initiation, a block download's initiation answered again, a confirmation before the first
+    // block). Server: a block upload confirmation of another segment than the last one sent.
+    kUnexpectedAnswer = 0x05020001,
+    // Client: a download answer to an upload initiation.
+    kUploadUnexpected = 0x05020003,
+    // Server: a download initiation without a size. Simulated nodes: a segment's toggle out of
+    // turn.
+    kNoSizeOrToggle = 0x05030000,
+    // Server: a command it does not handle while no transfer runs. From a node refusing block
+    // transfers, the client falls back to the plain forms.
+    kCommandNotHandled = 0x05040000,
+    // Server: an upload segment request with the toggle out of turn. Simulated nodes: a command
+    // specifier not valid there.
+    kUploadToggleOrBadCommand = 0x05040001,
+    // Server: another request during an upload. Simulated nodes: a block size out of range.
+    kUnexpectedInUploadOrBlockSize = 0x05040002,
+    // Server: a download segment with the toggle out of turn. Simulated nodes: a block download
+    // segment out of sequence.
+    kDownloadToggleOrSequence = 0x05040003,
+    // Server: another request during a segmented download.
+    kUnexpectedInDownload = 0x05040004,
+    // Server: a transfer that timed out (its channels have no time-out running).
+    kChannelTimeout = 0x05040005,
+    // Server: a block download of an object it cannot write.
     kBlockDownloadRefused = 0x06000000,
+    // A node refusing block transfers while they are switched off: the client falls back to the
+    // plain forms.
+    kFallBackBlocksOff = 0x06000002,
+    // A server refusing block uploads for good: the client's upload ends.
+    kNoBlockUpload = 0x06000003,
+    // Client: the object's announced size exceeds the caller's room.
+    kTooLarge = 0x06010000,
+    // Simulated nodes: a read of a write-only object.
+    kWriteOnly = 0x06010001,
+    // Simulated nodes: a write of a read-only object.
+    kReadOnly = 0x06010002,
+    // Server: a segmented download of an object it cannot write. Simulated nodes: no such object.
+    kObjectRefused = 0x06020000,
+    // Server: an expedited download of an object it cannot write.
+    kExpeditedDownloadRefused = 0x06020001,
+    // Server: an upload of an object it does not have.
+    kNoObject = 0x06020002,
+    // Simulated nodes: a write whose length the object does not take.
+    kLengthMismatch = 0x06070010,
+    // Client: a segmented or block upload whose data stops short of the announced size (a last
+    // segment too early, or a segment without data). Server: an object that delivers less than
+    // its size (not in its own table).
+    kGeneralError = 0x08000000,
+    // Server: a request while its own node is not ready (NM state neither 4 nor 8).
     kNotReadyDownloadSegment = 0x08000013,
     kNotReadyUploadSegment = 0x08000014,
     kNotReadyUploadInitiate = 0x08000015,
     kNotReadyDownloadInitiate = 0x08000016,
-    kGeneralError = 0x08000000,  // not in the server's own table: an object short of its size
-
-    // Sent by the simulated display nodes (the standard meanings).
-    kToggleNotAlternated = 0x05030000,
-    kCommandInvalid = 0x05040001,
-    kInvalidBlockSize = 0x05040002,
-    kInvalidSequence = 0x05040003,
-    kWriteOnly = 0x06010001,
-    kReadOnly = 0x06010002,
-    kObjectMissing = 0x06020000,
-    kLengthMismatch = 0x06070010,
+    // Simulated nodes: a read of an object that holds no data.
     kNoData = 0x08000024,
-
-    // Refusals of block transfers on which the library's client falls back to the plain forms.
-    kFallBackIdle = 0x05020000,
-    kFallBackCommand = 0x05040000,
-    kFallBackBlocksOff = 0x06000002,
 };
 
 constexpr std::uint32_t Value(AbortCode code) { return static_cast<std::uint32_t>(code); }
 
 // Whether a refused block initiation makes the library's client switch to the plain forms.
 constexpr bool IsFallBackCode(std::uint32_t code) {
-    return code == Value(AbortCode::kFallBackIdle) || code == Value(AbortCode::kFallBackCommand) ||
+    return code == Value(AbortCode::kFallBackIdle) || code == Value(AbortCode::kCommandNotHandled) ||
            code == Value(AbortCode::kFallBackBlocksOff);
 }
 

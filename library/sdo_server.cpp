@@ -190,7 +190,7 @@ void SdoServer::InitiateDownload(Channel& ch, PoolBuffer& buf) {
     if (kind == cmd::kSizeIndicated) {
         ch.size = le::Get32(d + 4);
         if (!access_.WritePrepare(ch.number, ch.index, ch.sub_index, ch.size)) {
-            Abort(ch, buf.release(), AbortCode::kDownloadRefused);
+            Abort(ch, buf.release(), AbortCode::kObjectRefused);
             return;
         }
         ch.counter = ch.timeout_value;
@@ -204,7 +204,7 @@ void SdoServer::InitiateDownload(Channel& ch, PoolBuffer& buf) {
         }
         access_.Write(ch.number, d + 4, n);
     } else {
-        Abort(ch, buf.release(), AbortCode::kDownloadWithoutSize);
+        Abort(ch, buf.release(), AbortCode::kNoSizeOrToggle);
         return;
     }
     d[0] = cmd::kInitiateDownloadResponse;
@@ -295,7 +295,7 @@ void SdoServer::SegmentedDownload(Channel& ch, CANBuf* frame) {
     std::uint8_t* d = buf.data();
     const int ccs = sdo::CommandSpecifier(d[0]);
     if (ccs == ccs::kDownloadSegment) {
-        if (RefuseSegment(ch, buf, AbortCode::kNotReadyDownloadSegment, AbortCode::kToggleDownload)) return;
+        if (RefuseSegment(ch, buf, AbortCode::kNotReadyDownloadSegment, AbortCode::kDownloadToggleOrSequence)) return;
         const auto n = static_cast<std::size_t>(sdo::SegmentSize(d[0]));
         access_.Write(ch.number, d + 1, n);
         ch.counter = ch.timeout_value;
@@ -361,7 +361,7 @@ void SdoServer::Upload(Channel& ch, CANBuf* frame) {
     std::uint8_t* d = buf.data();
     const int ccs = sdo::CommandSpecifier(d[0]);
     if (ccs == ccs::kUploadSegment) {
-        if (RefuseSegment(ch, buf, AbortCode::kNotReadyUploadSegment, AbortCode::kToggleUpload)) return;
+        if (RefuseSegment(ch, buf, AbortCode::kNotReadyUploadSegment, AbortCode::kUploadToggleOrBadCommand)) return;
         std::memset(d, 0, 8);
         bool end = false;
         const std::size_t n = access_.Read(ch.number, d + 1, sdo::kSegmentBytes, end);
@@ -377,7 +377,7 @@ void SdoServer::Upload(Channel& ch, CANBuf* frame) {
         Answer(ch, buf.release());
     } else if (ccs == ccs::kBlockUpload) {
         if (d[1] != ch.sequence) {
-            Abort(ch, buf.release(), AbortCode::kBlockUploadWrongAck);
+            Abort(ch, buf.release(), AbortCode::kUnexpectedAnswer);
             return;
         }
         if (ch.block_remaining == 0) {
@@ -391,7 +391,7 @@ void SdoServer::Upload(Channel& ch, CANBuf* frame) {
             EndTransfer(ch);
         }
     } else {
-        NotASegment(ch, buf, ccs, AbortCode::kUnexpectedInUpload);
+        NotASegment(ch, buf, ccs, AbortCode::kUnexpectedInUploadOrBlockSize);
     }
 }
 

@@ -875,7 +875,7 @@ TEST(SdoClientTest, ImpossibleBlockAnswersAbortTheDownloadAtOnce) {
          2000,
          {0xA0, 0x00, 0x21, 0x00, 127, 0, 0, 0},
          127,
-         sdo::AbortCode::kDownloadUnexpected},
+         sdo::AbortCode::kUnexpectedAnswer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -116,7 +116,7 @@ void SdoServer::OnRequest(const Frame& request, TimePoint now, Outbox& out) {
     default:
         break;
     }
-    Abort(index_, sub_index_, AbortCode::kCommandInvalid, now, out);
+    Abort(index_, sub_index_, AbortCode::kUploadToggleOrBadCommand, now, out);
     Finish();
 }
 
@@ -137,7 +137,7 @@ void SdoServer::Idle(const Frame& request, TimePoint now, Outbox& out) {
     default:
         break;
     }
-    Abort(FrameIndex(request), FrameSubIndex(request), AbortCode::kCommandInvalid, now, out);
+    Abort(FrameIndex(request), FrameSubIndex(request), AbortCode::kUploadToggleOrBadCommand, now, out);
 }
 
 void SdoServer::InitiateDownload(const Frame& request, TimePoint now, Outbox& out) {
@@ -156,7 +156,7 @@ void SdoServer::InitiateDownload(const Frame& request, TimePoint now, Outbox& ou
         ++stats_.downloads_completed;
         return Answer(answer, now, out);
     }
-    if (!size_given) return Abort(index, sub, AbortCode::kCommandInvalid, now, out);
+    if (!size_given) return Abort(index, sub, AbortCode::kUploadToggleOrBadCommand, now, out);
     const std::size_t size = Get32(request, 4);
     if (AbortCode code = dictionary_.CheckWrite(index, sub, size); code != AbortCode::kNone)
         return Abort(index, sub, code, now, out);
@@ -172,7 +172,7 @@ void SdoServer::InitiateDownload(const Frame& request, TimePoint now, Outbox& ou
 
 void SdoServer::DownloadSegment(const Frame& request, TimePoint now, Outbox& out) {
     if ((request.data[0] & cmd::kToggle) != toggle_) {
-        Abort(index_, sub_index_, AbortCode::kToggleNotAlternated, now, out);
+        Abort(index_, sub_index_, AbortCode::kNoSizeOrToggle, now, out);
         return Finish();
     }
     const auto n = static_cast<std::size_t>(sdo::SegmentSize(request.data[0]));
@@ -222,7 +222,7 @@ void SdoServer::InitiateUpload(const Frame& request, TimePoint now, Outbox& out)
 
 void SdoServer::UploadSegment(const Frame& request, TimePoint now, Outbox& out) {
     if ((request.data[0] & cmd::kToggle) != toggle_) {
-        Abort(index_, sub_index_, AbortCode::kToggleNotAlternated, now, out);
+        Abort(index_, sub_index_, AbortCode::kNoSizeOrToggle, now, out);
         return Finish();
     }
     const std::size_t n = std::min(kSegmentBytes, buffer_.size() - position_);
@@ -242,12 +242,13 @@ void SdoServer::UploadSegment(const Frame& request, TimePoint now, Outbox& out) 
 void SdoServer::BlockUploadCommand(const Frame& request, TimePoint now, Outbox& out) {
     const std::uint16_t index = FrameIndex(request);
     const std::uint8_t sub = FrameSubIndex(request);
-    if (Subcommand(request) != cmd::kBlockInitiate) return Abort(index, sub, AbortCode::kCommandInvalid, now, out);
+    if (Subcommand(request) != cmd::kBlockInitiate)
+        return Abort(index, sub, AbortCode::kUploadToggleOrBadCommand, now, out);
     if (auto code = InjectedAbort(index)) return Abort(index, sub, *code, now, out);
     if (behaviour_.refuse_block) return Abort(index, sub, *behaviour_.refuse_block, now, out);
     const std::uint8_t block_size = request.data[4];
     if (block_size < 1 || block_size > sdo::kMaxBlockSize)
-        return Abort(index, sub, AbortCode::kInvalidBlockSize, now, out);
+        return Abort(index, sub, AbortCode::kUnexpectedInUploadOrBlockSize, now, out);
     ReadResult read = dictionary_.Read(index, sub);
     if (read.abort != AbortCode::kNone) return Abort(index, sub, read.abort, now, out);
     const std::size_t threshold = request.data[5];
@@ -288,7 +289,7 @@ void SdoServer::SendUploadBlock(TimePoint now, Outbox& out) {
 void SdoServer::BlockUploadConfirm(const Frame& request, TimePoint now, Outbox& out) {
     const std::uint8_t ack = request.data[1];
     if (ack > last_sent_) {
-        Abort(index_, sub_index_, AbortCode::kInvalidSequence, now, out);
+        Abort(index_, sub_index_, AbortCode::kDownloadToggleOrSequence, now, out);
         return Finish();
     }
     if (ack == last_sent_ && final_sent_) {
@@ -297,7 +298,7 @@ void SdoServer::BlockUploadConfirm(const Frame& request, TimePoint now, Outbox& 
     }
     const std::uint8_t next_size = request.data[2];
     if (next_size < 1 || next_size > sdo::kMaxBlockSize) {
-        Abort(index_, sub_index_, AbortCode::kInvalidBlockSize, now, out);
+        Abort(index_, sub_index_, AbortCode::kUnexpectedInUploadOrBlockSize, now, out);
         return Finish();
     }
     // Segments after the acknowledged one were lost: the next block starts right behind it.
@@ -313,7 +314,7 @@ void SdoServer::InitiateBlockDownload(const Frame& request, TimePoint now, Outbo
     if (auto code = InjectedAbort(index)) return Abort(index, sub, *code, now, out);
     if (behaviour_.refuse_block) return Abort(index, sub, *behaviour_.refuse_block, now, out);
     if ((request.data[0] & cmd::kBlockSizeIndicated) == 0)
-        return Abort(index, sub, AbortCode::kCommandInvalid, now, out);
+        return Abort(index, sub, AbortCode::kUploadToggleOrBadCommand, now, out);
     const std::size_t size = Get32(request, 4);
     if (AbortCode code = dictionary_.CheckWrite(index, sub, size); code != AbortCode::kNone)
         return Abort(index, sub, code, now, out);
