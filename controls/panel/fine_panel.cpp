@@ -16,7 +16,7 @@ namespace panel {
 
 TCustomFinePanel::TCustomFinePanel(ui::TComponent* owner)
     : ui::TCustomPanel(owner),
-      background_(std::make_unique<TFineImage>()),
+      background_(std::make_unique<pictures::TFineImage>()),
       caption_(std::make_unique<TPanelCaption>()),
       position_(std::make_unique<TPanelPosition>(this)),
       auto_size_(std::make_unique<TAutoSize>(this)),
@@ -115,7 +115,7 @@ void TCustomFinePanel::CaptionPositionChanged() {
 
 // --- owned and referenced objects ------------------------------------------------------------
 
-void TCustomFinePanel::SetBackground(const TFineImage& value) {
+void TCustomFinePanel::SetBackground(const pictures::TFineImage& value) {
     background_->Assign(&value);
     InvalidateLayout();
 }
@@ -141,7 +141,7 @@ void TCustomFinePanel::SetImages(ui::TImageList* value) {
     InvalidateLayout();
 }
 
-void TCustomFinePanel::SetPictureContainer(TPictureContainer* value) {
+void TCustomFinePanel::SetPictureContainer(pictures::TPictureContainer* value) {
     ui::TComponent* previous = picture_container_;
     picture_container_ = value;
     Watch(previous, value);

@@ -50,7 +50,7 @@ ui::TRect MinMaxButtonRect(TCustomFinePanel& panel) { return panel.Layout().min_
 std::string TCustomFinePanel::GetAnchorAt(int x, int y, ui::TRect& anchor_rect) {
     const PanelLayout& layout = Layout();
     ui::TCanvas& canvas = Canvas();
-    MarkupHit hit;
+    markup::MarkupHit hit;
     const bool in_caption = InCaptionArea(*this, x, y);
     if (in_caption) {
         // Only a caption on top holds text that can be hit.
@@ -471,9 +471,9 @@ void TCustomFinePanel::DoAutoSize() {
     canvas.SetFont(Font());
     // Measured as it is painted: with Ellipsis the body text is not wrapped but cut, so wrapping
     // it here would size the panel to lines it never shows (taller than the text it draws).
-    MarkupLayoutInputs inputs = MarkupInputs(Text(), measure, !Ellipsis());
+    markup::MarkupLayoutInputs inputs = MarkupInputs(Text(), measure, !Ellipsis());
     inputs.all_lines = true;
-    const MarkupLayout result = LayoutMarkup(canvas, inputs);
+    const markup::MarkupLayout result = markup::LayoutMarkup(canvas, inputs);
     const int frame = 2 * BorderWidth() + (BorderShadow() ? 2 : 0);
     const int tw = result.width + frame;
     const int th = result.height + frame;

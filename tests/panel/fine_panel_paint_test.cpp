@@ -421,7 +421,7 @@ TEST_F(PanelPaintTest, BodyTextFollowsItsVerticalAlignment) {
 }
 
 TEST_F(PanelPaintTest, BackgroundPictureAtEachPosition) {
-    panel_test::LoadPicture(panel.Background(), panel_test::PngFile(10, 10, 0x0000FF));
+    pictures_test::LoadPicture(panel.Background(), pictures_test::PngFile(10, 10, 0x0000FF));
     ASSERT_FALSE(panel.Background().Empty());
     struct Case {
         TBackGroundPosition position;
