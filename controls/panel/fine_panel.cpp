@@ -4,8 +4,8 @@
 
 #include "controls/panel/panel_group.h"
 #include "controls/panel/panel_styler.h"
-#include "controls/panel/windows_version.h"
 #include "controls/pictures/picture_container.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/theme/visual_styles.h"
 #include "platform/ui/controls/application.h"
 #include "platform/ui/controls/imagelist.h"
@@ -30,7 +30,7 @@ TCustomFinePanel::TCustomFinePanel(ui::TComponent* owner)
     caption_->OnPositionChange = [this](ui::TPersistent*) { CaptionPositionChanged(); };
     caption_->OnLayoutChange = [this](ui::TPersistent*) { InvalidateLayout(); };
     SetDoubleBuffered(true);
-    is_winxp_ = IsWinXPOrLater();
+    is_winxp_ = theme::IsWinXPOrLater();
     auto_size_->OnResize = [this](ui::TPersistent*) { DoAutoSize(); };
     expanded_color_ = Color();
     status_bar_->OnChange = [this](ui::TPersistent*) { InvalidateLayout(); };

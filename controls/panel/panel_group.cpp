@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/panel/windows_version.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/redraw.h"
 
@@ -25,7 +25,7 @@ TFinePanelGroup::TFinePanelGroup(ui::TComponent* owner)
         ScrollBarScroll(code, position);
     };
     // Double buffering only where the platform does not compose windows itself.
-    SetDoubleBuffered(!IsVistaOrLater());
+    SetDoubleBuffered(!theme::IsVistaOrLater());
 }
 
 TFinePanelGroup::~TFinePanelGroup() {
