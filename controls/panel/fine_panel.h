@@ -19,7 +19,6 @@
 #include <string>
 
 #include "controls/markup/markup_renderer.h"
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/panel_auto_size.h"
 #include "controls/panel/panel_caption.h"
 #include "controls/panel/panel_input.h"
@@ -29,6 +28,7 @@
 #include "controls/panel/panel_types.h"
 #include "controls/pictures/fine_image.h"
 #include "controls/pictures/html_picture.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/forms/custom_panel.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -391,7 +391,7 @@ private:
     // False when the panel is gone after the anchor's event.
     bool AnchorEntered(const std::string& anchor, const ui::TRect& rect);
     PanelPointerState pointer_;
-    TControlWatchList hidden_children_;  // hidden already when the panel collapsed
+    ui::TControlWatchList hidden_children_;  // hidden already when the panel collapsed
 };
 
 class TFinePanel : public TCustomFinePanel {
