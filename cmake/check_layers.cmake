@@ -66,6 +66,17 @@ foreach(entry IN LISTS PUBLIC_HEADERS)
   list(APPEND guarded ${folder})
 endforeach()
 
+# Whether `file` is one of the files that may include any header of the guarded `folder`.
+function(inside_of folder file out)
+  set(inside FALSE)
+  foreach(insider IN LISTS insiders_of_${folder})
+    if(file MATCHES "^${insider}/")
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
 # --- every C++ file of the tree: the layered folders, and the tests, benchmarks, fuzz targets
 # and tools above them ---
 set(files "")
@@ -109,17 +120,6 @@ function(reach header out)
   endif()
   get_property(reached GLOBAL PROPERTY reach_of_${header})
   set(${out} "${reached}" PARENT_SCOPE)
-endfunction()
-
-# Whether `file` is one of the files that may include any header of the guarded `folder`.
-function(inside_of folder file out)
-  set(inside FALSE)
-  foreach(insider IN LISTS insiders_of_${folder})
-    if(file MATCHES "^${insider}/")
-      set(inside TRUE)
-    endif()
-  endforeach()
-  set(${out} ${inside} PARENT_SCOPE)
 endfunction()
 
 # A file reaches a private header of a guarded folder through the headers it includes. The
@@ -175,12 +175,7 @@ foreach(file IN LISTS files)
     endif()
     # Past the public headers, from anywhere.
     if(target IN_LIST guarded)
-      set(inside FALSE)
-      foreach(insider IN LISTS insiders_of_${target})
-        if(file MATCHES "^${insider}/")
-          set(inside TRUE)
-        endif()
-      endforeach()
+      inside_of(${target} "${file}" inside)
       string(REGEX REPLACE "^${target}/" "" name "${header}")
       if(NOT inside AND NOT name IN_LIST public_of_${target})
         list(APPEND violations "${file}: ${line} is not a public header of ${target}/ (${public_text_of_${target}})")
