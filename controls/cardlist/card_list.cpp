@@ -837,7 +837,7 @@ void TCustomFineCardList::DelayedLoadTick() {
     // The handler and the events run after it may free the list (a window closed meanwhile):
     // then nothing of it is read again. The cards in view may change too: the length is read
     // anew each time.
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     for (std::size_t i = 0; i < view_cards_.size(); ++i) {
         const int index = view_cards_[i];
         if (index < cards_->Count()) OnDelayedCardLoad(this, cards_->Items(index));

@@ -77,7 +77,7 @@ void TCustomFineCardList::EditItem(int cardIndex, int itemIndex, char key) {
     // The handlers of the events below may free the card (or others before it): it is looked up
     // again by its ID after each, and its index taken afresh. The picture dialog lets other
     // events run, which may free the whole list: then nothing of it is touched again.
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     const int card_id = card->ID();
     const auto again = [&] {
         card = cards_->FindCardID(card_id);
@@ -237,7 +237,7 @@ bool TCustomFineCardList::OpenEditor(int cardIndex, int itemIndex, const ui::TRe
         Repaint();
         // The dialog's modal loop lets other events run (a timer, a message): one of them may free
         // the card or the whole list. The picture goes only to a card still in a list still there.
-        const ui::TControlWatchList alive(this);
+        ui::TControlWatchList alive(this);
         const int card_id = card->ID();
         ui::TOpenPictureDialog dialog(nullptr);
         if (!dialog.Execute() || !alive.Contains(this)) return false;

@@ -116,7 +116,7 @@ void TCustomFineCardList::ClickSingle(TFineCard* card, const ui::TPoint& p) {
     const TFineCardTemplateItem* ti = template_->Items().Items(item);
     if (auto_edit_ && ti->DataType() != TFineCardItemDataType::idtImage) {
         edit_.EditByMouse = true;
-        const ui::TControlWatchList alive(this);
+        ui::TControlWatchList alive(this);
         EditItem(card->Index(), item, '\0');
         // The edit's events may have freed the card, or the whole list.
         if (!alive.Contains(this) || (card = cards_->FindCardID(card_id)) == nullptr) return;
@@ -186,7 +186,7 @@ void TCustomFineCardList::DblClick() {
         } else if (card != nullptr && item >= 0 &&
                    (template_->Items().Items(item)->DataType() == TFineCardItemDataType::idtImage || !auto_edit_)) {
             edit_.EditByMouse = true;
-            const ui::TControlWatchList alive(this);
+            ui::TControlWatchList alive(this);
             EditItem(card->Index(), item, '\0');
             // The picture dialog's events may have freed the list.
             if (!alive.Contains(this)) return;
@@ -340,7 +340,7 @@ void TCustomFineCardList::KeyDown(int& key, ui::TShiftState shift) {
                 SelectItem(0, true, false);
             } else {
                 edit_.EditByMouse = false;
-                const ui::TControlWatchList alive(this);
+                ui::TControlWatchList alive(this);
                 EditItem(sel->Index(), sel->ItemIndex(), '\0');
                 // The picture dialog's events may have freed the list: the key ends here.
                 if (!alive.Contains(this)) {

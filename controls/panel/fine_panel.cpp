@@ -184,14 +184,14 @@ void TCustomFinePanel::StoreCollaps(bool value) {
 // is still there to be read afterwards.
 
 void TCustomFinePanel::SetHeight(int value) {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetHeight(value);
     if (!alive.Contains(this)) return;
     if (!collaps_ && !collapsing_ && caption_->Position() == TCaptionPosition::cpTop) full_height_ = value;
 }
 
 void TCustomFinePanel::SetWidth(int value) {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetWidth(value);
     if (!alive.Contains(this)) return;
     if (!collaps_ && !collapsing_ && caption_->Position() == TCaptionPosition::cpLeft) full_height_ = value;
@@ -230,7 +230,7 @@ void TCustomFinePanel::Loaded() {
 }
 
 void TCustomFinePanel::SetBounds(int left, int top, int width, int height) {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetBounds(left, top, width, height);
     if (!alive.Contains(this)) return;
     // A designer's move has no move/size loop to end: the group hears of it here.
@@ -268,7 +268,7 @@ void TCustomFinePanel::Resize() {
     const bool on_top = caption_->Position() == TCaptionPosition::cpTop;
     if ((on_top && shade_.Width() != Width()) || (!on_top && shade_.Height() != Height())) RenderCaptionShade();
     if (!owner_double_buffered_) Repaint();
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::Resize();
     if (!alive.Contains(this)) return;
     DoAutoSize();
@@ -290,7 +290,7 @@ void TCustomFinePanel::AlignControls(ui::TRect& rect) {
 }
 
 void TCustomFinePanel::ChangeScale(int m, int d) {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     SetBounds(ui::MulDiv(Left(), m, d), ui::MulDiv(Top(), m, d), ui::MulDiv(Width(), m, d), ui::MulDiv(Height(), m, d));
     if (!alive.Contains(this)) return;
     Font().SetSize(ui::MulDiv(Font().Size(), m, d));

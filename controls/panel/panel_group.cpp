@@ -48,7 +48,7 @@ TFinePanelGroup::~TFinePanelGroup() {
 void TFinePanelGroup::Loaded() {
     TFinePanel::Loaded();
     // The resize events and the arrangement run handlers that may free the group.
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     // A width change and back realigns the children.
     SetWidth(Width() + 1);
     if (!alive.Contains(this)) return;
@@ -90,7 +90,7 @@ void TFinePanelGroup::SetColumns(int value) {
     if (value <= 0) return;
     columns_ = value;
     UpdateScrollRange();
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ArrangePanels();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
@@ -99,7 +99,7 @@ void TFinePanelGroup::SetColumns(int value) {
 void TFinePanelGroup::SetBounds(int left, int top, int width, int height) {
     const bool changed = width != group_last_width_ || height != group_last_height_;
     // The group's own resize event may free it.
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     TFinePanel::SetBounds(left, top, width, height);
     if (!alive.Contains(this)) return;
     if (changed) {
@@ -116,14 +116,14 @@ void TFinePanelGroup::AlignControls(ui::TRect& rect) {
 }
 
 void TFinePanelGroup::Resize() {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     TFinePanel::Resize();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
 }
 
 void TFinePanelGroup::CollapsExpandDone() {
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ArrangePanels();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
@@ -151,7 +151,7 @@ bool TFinePanelGroup::DoMouseWheelUp(ui::TShiftState shift, ui::TPoint mouse_pos
 void TFinePanelGroup::ScrollBarScroll(ui::TScrollCode code, int& position) {
     if (code != ui::TScrollCode::scEndScroll) return;
     // The arrangement runs handlers that may free the group (see the destructor).
-    const ui::TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     scrolling_ = true;
     ScrollTo(position);
     if (!alive.Contains(this)) return;

@@ -317,7 +317,7 @@ TEST_F(PanelGroupTest, APanelFreedByItsResizeWhileArrangedIsLeftOut) {
         SCOPED_TRACE(static_cast<int>(style));
         MakeGroup(300, 400, {{0, 40}, {50, 40}, {100, 40}}, 1, style);
         TFinePanel* doomed = panels_[1];
-        const ui::TControlWatchList alive(doomed);
+        ui::TControlWatchList alive(doomed);
         doomed->OnResize = [&](ui::TPersistent*) { delete doomed; };
         if (style == TGroupStyle::gsVertical)
             group_->SetHorzPadding(10);  // narrower panels
@@ -348,7 +348,7 @@ TEST_F(PanelGroupTest, AChildFreedByItsResizeWhileNudgedIsLeftAlone) {
     };
     ui::TCustomControl* doomed = child(4);
     ui::TCustomControl* after = child(50);
-    const ui::TControlWatchList alive(doomed);
+    ui::TControlWatchList alive(doomed);
     doomed->OnResize = [&](ui::TPersistent*) { delete doomed; };
     int resizes = 0;
     after->OnResize = [&](ui::TPersistent*) { ++resizes; };

@@ -133,7 +133,7 @@ TEST_F(PanelInputTest, APanelFreedDuringItsAnimationStopsIt) {
             QMetaObject::invokeMethod(
                 qApp, [doomed] { delete doomed; }, Qt::QueuedConnection);
     };
-    const ui::TControlWatchList alive(panel_);
+    ui::TControlWatchList alive(panel_);
     panel_->SetCollaps(true);
     EXPECT_FALSE(alive.Contains(doomed));
     EXPECT_EQ(steps, 1);
@@ -154,7 +154,7 @@ TEST_F(PanelInputTest, APanelFreedByTheCollapseItsClickStartedIsNotReadAgain) {
         QMetaObject::invokeMethod(
             qApp, [doomed] { delete doomed; }, Qt::QueuedConnection);
     };
-    const ui::TControlWatchList alive(panel_);
+    ui::TControlWatchList alive(panel_);
     const ui::TPoint button = Centre(MinMaxButtonRect(*panel_));
     ASSERT_TRUE(ui::TRect({0, 0, panel_->Width() - 2, 20}).Contains(button));
     test_support::Click(*panel_, button);
@@ -312,7 +312,7 @@ TEST_F(PanelInputTest, APanelFreedByAnyOfItsEventsIsNotReadAgain) {
             panel_ = nullptr;
             delete sender;
         });
-        const ui::TControlWatchList alive(doomed);
+        ui::TControlWatchList alive(doomed);
         c.act(*doomed);
         EXPECT_EQ(freed, 1);
         EXPECT_FALSE(alive.Contains(doomed));
@@ -347,7 +347,7 @@ TEST_F(PanelInputTest, CloseButtonHidesAndTellsAndFreeOnCloseFreesAfterTheEvent)
     TFinePanel* second = MakePanel();
     second->Caption().SetCloseButton(true);
     second->SetFreeOnClose(true);
-    const ui::TControlWatchList alive(second);
+    ui::TControlWatchList alive(second);
     test_support::Click(*second, Centre(CloseButtonRect(*second)));
     // The mouse-up has returned: the panel is off its host, and freed with the deferred deletions.
     ASSERT_TRUE(alive.Contains(second));

@@ -163,7 +163,7 @@ TEST(ControlWatchList, ForgetsEachControlTheMomentItIsFreed) {
     panels.Add(nullptr);
     panels.Add(third);
     EXPECT_EQ(panels.Count(), 3);
-    const TControlWatchList alive(second);
+    TControlWatchList alive(second);
     {
         // A list that stopped watching, or is gone, is not told of a later free.
         TControlWatchList brief(third);

@@ -3,7 +3,7 @@
 // Watching one control tells whether it still lives: a control that lets other events run (a
 // handler, a modal dialog, a message loop), which may free it, watches itself and stops once it
 // is gone. The panel keeps the children it must not show again in one; the panel group keeps
-// its panels in one.
+// its panels in one. A list is never declared const: the frees it hears of change it.
 #pragma once
 
 #include <vector>
