@@ -33,14 +33,14 @@ std::string Words(int count) {
 void Measure(benchmark::State& state, bool wrapped) {
     test_support::EnsureApplication();
     ui::TCanvas canvas;  // measures without pixels
-    panel::MarkupLayoutInputs inputs;
+    markup::MarkupLayoutInputs inputs;
     inputs.text = Words(static_cast<int>(state.range(0)));
     inputs.rect = ui::Rect(0, 0, 200, 0xFFFF);
     inputs.word_wrap = wrapped;
     inputs.all_lines = true;
     int lines = 0;
     for (auto _ : state) {
-        const panel::MarkupLayout layout = panel::LayoutMarkup(canvas, inputs);
+        const markup::MarkupLayout layout = markup::LayoutMarkup(canvas, inputs);
         lines = layout.line_count;
         benchmark::DoNotOptimize(layout.height);
     }

@@ -9,7 +9,9 @@
 #
 # PUBLIC_HEADERS gives, for a folder that keeps most of its headers to itself, the ones other
 # files may include ("folder:a.h,b.h"). Only the folder's own files, its tests (tests/<name>/,
-# <name> the folder's last part) and the fuzz targets include the rest.
+# <name> the folder's last part) and the fuzz targets include the rest, directly or through
+# other headers: a public header that includes a private one hands it to every file that
+# includes the public one, so includes are followed through headers to all that a file reaches.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -59,9 +61,21 @@ foreach(entry IN LISTS PUBLIC_HEADERS)
   endforeach()
   string(REGEX REPLACE ".*/" "" leaf "${folder}")
   set(public_of_${folder} ${names})
+  list(JOIN names ", " public_text_of_${folder})
   set(insiders_of_${folder} "${folder}" "tests/${leaf}" "fuzz")
   list(APPEND guarded ${folder})
 endforeach()
+
+# Whether `file` is one of the files that may include any header of the guarded `folder`.
+function(inside_of folder file out)
+  set(inside FALSE)
+  foreach(insider IN LISTS insiders_of_${folder})
+    if(file MATCHES "^${insider}/")
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
 
 # --- every C++ file of the tree: the layered folders, and the tests, benchmarks, fuzz targets
 # and tools above them ---
@@ -70,6 +84,74 @@ foreach(top IN LISTS tops ITEMS tests bench fuzz tools)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.cpp)
   list(APPEND files ${found})
 endforeach()
+# --- through headers: the project headers each file includes, found beside the file first,
+# then from the top of the tree (a header of neither, such as a generated one, is not followed) ---
+foreach(file IN LISTS files)
+  get_filename_component(file_dir "${file}" DIRECTORY)
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  set(resolved "")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" header "${line}")
+    if(EXISTS ${SOURCE_DIR}/${file_dir}/${header} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${file_dir}/${header})
+      file(RELATIVE_PATH header ${SOURCE_DIR} ${SOURCE_DIR}/${file_dir}/${header})
+    elseif(NOT EXISTS ${SOURCE_DIR}/${header} OR IS_DIRECTORY ${SOURCE_DIR}/${header})
+      continue()
+    endif()
+    list(APPEND resolved "${header}|${line}")
+  endforeach()
+  set_property(GLOBAL PROPERTY includes_of_${file} "${resolved}")
+endforeach()
+
+# Every project header that `header` reaches, itself included. A header met again while it is
+# being followed (an include cycle) counts as reaching itself alone.
+function(reach header out)
+  get_property(known GLOBAL PROPERTY reach_of_${header} SET)
+  if(NOT known)
+    set_property(GLOBAL PROPERTY reach_of_${header} "${header}")
+    set(reached "${header}")
+    get_property(direct GLOBAL PROPERTY includes_of_${header})
+    foreach(entry IN LISTS direct)
+      string(REGEX REPLACE "\\|.*" "" next "${entry}")
+      reach("${next}" further)
+      list(APPEND reached ${further})
+    endforeach()
+    list(REMOVE_DUPLICATES reached)
+    set_property(GLOBAL PROPERTY reach_of_${header} "${reached}")
+  endif()
+  get_property(reached GLOBAL PROPERTY reach_of_${header})
+  set(${out} "${reached}" PARENT_SCOPE)
+endfunction()
+
+# A file reaches a private header of a guarded folder through the headers it includes. The
+# include that hands it over is named where it is made: in a header of that folder or of one of
+# its insiders; a header elsewhere is checked as a file of its own.
+foreach(file IN LISTS files)
+  get_property(direct GLOBAL PROPERTY includes_of_${file})
+  foreach(entry IN LISTS direct)
+    string(REGEX REPLACE "\\|.*" "" header "${entry}")
+    string(REGEX REPLACE "^[^|]*\\|" "" line "${entry}")
+    folder_of("${header}" via)
+    reach("${header}" reached)
+    foreach(target IN LISTS guarded)
+      inside_of(${target} "${file}" inside)
+      inside_of(${target} "${header}" handed_over)
+      if(inside OR NOT (via STREQUAL target OR handed_over))
+        continue()
+      endif()
+      foreach(private IN LISTS reached)
+        if(private STREQUAL header OR NOT private MATCHES "^${target}/")
+          continue()
+        endif()
+        string(REGEX REPLACE "^${target}/" "" name "${private}")
+        if(NOT name IN_LIST public_of_${target})
+          list(APPEND violations
+               "${file}: ${line} reaches ${private}, not a public header of ${target}/ (${public_text_of_${target}})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
 set(checked 0)
 foreach(file IN LISTS files)
   string(REGEX REPLACE "/.*" "" file_top "${file}")
@@ -93,15 +175,10 @@ foreach(file IN LISTS files)
     endif()
     # Past the public headers, from anywhere.
     if(target IN_LIST guarded)
-      set(inside FALSE)
-      foreach(insider IN LISTS insiders_of_${target})
-        if(file MATCHES "^${insider}/")
-          set(inside TRUE)
-        endif()
-      endforeach()
+      inside_of(${target} "${file}" inside)
       string(REGEX REPLACE "^${target}/" "" name "${header}")
       if(NOT inside AND NOT name IN_LIST public_of_${target})
-        list(APPEND violations "${file}: ${line} is not a public header of ${target}/ (${public_of_${target}})")
+        list(APPEND violations "${file}: ${line} is not a public header of ${target}/ (${public_text_of_${target}})")
       endif()
     endif()
   endforeach()
@@ -112,4 +189,4 @@ if(violations)
   message(FATAL_ERROR "Includes against the layers or past the public headers:\n${text}")
 endif()
 list(LENGTH folders count)
-message(STATUS "${checked} files: includes run down the ${count} folders' layers and through their public headers")
+message(STATUS "${checked} files: includes run down the ${count} folders' layers and, through headers too, reach only public headers")

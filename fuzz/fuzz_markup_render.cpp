@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3 || size > kMaxText) return 0;
 
     const std::vector<std::uint8_t> bytes(data, data + size);
-    const int frames = panel::CountGifFrameMarkers(bytes);
-    const panel::GifFrameSelection selection = panel::SelectGifFrame(bytes, 1 + data[0] % 4);
+    const int frames = pictures::CountGifFrameMarkers(bytes);
+    const pictures::GifFrameSelection selection = pictures::SelectGifFrame(bytes, 1 + data[0] % 4);
     if (selection.data.size() > bytes.size() || frames < 0) __builtin_trap();
 
-    panel::TPictureContainer container(nullptr);
+    pictures::TPictureContainer container(nullptr);
     container.Items().Add()->SetName("pic");
-    panel::THTMLPictureCache cache;
-    panel::MarkupLayoutInputs inputs;
+    pictures::THTMLPictureCache cache;
+    markup::MarkupLayoutInputs inputs;
     inputs.text.assign(reinterpret_cast<const char*>(data + 3), size - 3);
     inputs.rect = ui::Rect(0, 0, 160, 100);
     inputs.pictures.container = &container;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.word_wrap = (data[0] & 1) != 0;
     inputs.all_lines = (data[0] & 4) != 0;
     inputs.line_spacing = (data[0] >> 4) & 3;
-    panel::MarkupPaintInputs paint;
+    markup::MarkupPaintInputs paint;
     paint.hover_style = (data[0] & 2) != 0;
     paint.hover_anchor = 1;
     paint.focus_anchor = (data[0] & 8) ? 0 : -1;
@@ -56,14 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paint.point = ui::Point(data[1] % 160, data[2] % 100);
 
     ui::TCanvas canvas;  // measures without pixels
-    const panel::MarkupLayout layout = panel::LayoutMarkup(canvas, inputs);
-    const panel::MarkupHit hit = layout.HitTest(paint.point);
+    const markup::MarkupLayout layout = markup::LayoutMarkup(canvas, inputs);
+    const markup::MarkupHit hit = layout.HitTest(paint.point);
     if (hit.hit && hit.anchor < 1) __builtin_trap();
     if (layout.height <= 0 || layout.width < 0) __builtin_trap();
     // Every paint value settles, naming only values of the layout, and no more operations are
     // painted than were laid out. (Drawing itself is the platform's, and desktop icons need a
     // widget application.)
-    const std::vector<panel::MarkupOp> painted = layout.PaintedOps(paint, ui::clWhite);
+    const std::vector<markup::MarkupOp> painted = layout.PaintedOps(paint, ui::clWhite);
     if (painted.size() > layout.ops.size()) __builtin_trap();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "controls/cardlist/card_list_view.h"
 #include "controls/cardlist/card_painting.h"
 #include "platform/ui/controls/application.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/core/update_scope.h"
 #include "platform/ui/graphics/draw_text.h"
@@ -836,12 +837,12 @@ void TCustomFineCardList::DelayedLoadTick() {
     // The handler and the events run after it may free the list (a window closed meanwhile):
     // then nothing of it is read again. The cards in view may change too: the length is read
     // anew each time.
-    const std::weak_ptr<const bool> alive = alive_;
+    ui::TControlWatchList alive(this);
     for (std::size_t i = 0; i < view_cards_.size(); ++i) {
         const int index = view_cards_[i];
         if (index < cards_->Count()) OnDelayedCardLoad(this, cards_->Items(index));
         ui::Application().ProcessMessages();
-        if (alive.expired()) return;
+        if (!alive.Contains(this)) return;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "controls/cardlist/card_list.h"
 #include "controls/cardlist/card_painting.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/edit_controls.h"
 #include "platform/ui/controls/screen.h"
@@ -76,7 +77,7 @@ void TCustomFineCardList::EditItem(int cardIndex, int itemIndex, char key) {
     // The handlers of the events below may free the card (or others before it): it is looked up
     // again by its ID after each, and its index taken afresh. The picture dialog lets other
     // events run, which may free the whole list: then nothing of it is touched again.
-    const std::weak_ptr<const bool> alive = alive_;
+    ui::TControlWatchList alive(this);
     const int card_id = card->ID();
     const auto again = [&] {
         card = cards_->FindCardID(card_id);
@@ -92,9 +93,9 @@ void TCustomFineCardList::EditItem(int cardIndex, int itemIndex, char key) {
     // An edit that opens nothing must not leave hover tracking suspended.
     struct StartingCleared {
         TCustomFineCardList& list;
-        const std::weak_ptr<const bool>& alive;
+        const ui::TControlWatchList& alive;
         ~StartingCleared() {
-            if (!alive.expired() && !list.Editing()) list.edit_.EditStarting = false;
+            if (alive.Contains(&list) && !list.Editing()) list.edit_.EditStarting = false;
         }
     } cleared{*this, alive};
     const TFineCardTemplateItem* ti = template_->Items().Items(itemIndex);
@@ -130,10 +131,10 @@ void TCustomFineCardList::EditItem(int cardIndex, int itemIndex, char key) {
     // kind, a failure), the card leaves the editing state.
     struct EditingCleared {
         TCustomFineCardList& list;
-        const std::weak_ptr<const bool>& alive;
+        const ui::TControlWatchList& alive;
         int card_id;
         ~EditingCleared() {
-            if (alive.expired() || list.Editing()) return;
+            if (!alive.Contains(&list) || list.Editing()) return;
             auto* c = static_cast<TFineCard*>(list.cards_->FindItemID(card_id));
             if (c != nullptr && c->Editing) {
                 c->Editing = false;
@@ -142,7 +143,7 @@ void TCustomFineCardList::EditItem(int cardIndex, int itemIndex, char key) {
         }
     } editing_cleared{*this, alive, card_id};
     OpenEditor(cardIndex, itemIndex, item->ValueClientRect, value, key);
-    if (alive.expired()) return;
+    if (!alive.Contains(this)) return;
     Invalidate();
 }
 
@@ -236,10 +237,10 @@ bool TCustomFineCardList::OpenEditor(int cardIndex, int itemIndex, const ui::TRe
         Repaint();
         // The dialog's modal loop lets other events run (a timer, a message): one of them may free
         // the card or the whole list. The picture goes only to a card still in a list still there.
-        const std::weak_ptr<const bool> alive = alive_;
+        ui::TControlWatchList alive(this);
         const int card_id = card->ID();
         ui::TOpenPictureDialog dialog(nullptr);
-        if (!dialog.Execute() || alive.expired()) return false;
+        if (!dialog.Execute() || !alive.Contains(this)) return false;
         card = cards_->FindCardID(card_id);
         if (card == nullptr || itemIndex >= card->Items().Count()) return false;
         // A file that does not read as a picture raises to the caller and leaves the item's

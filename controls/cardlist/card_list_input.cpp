@@ -9,6 +9,7 @@
 #include "controls/cardlist/card_list_drag.h"
 #include "controls/cardlist/card_painting.h"
 #include "platform/ui/controls/application.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/controls/services.h"
 #include "platform/ui/core/sysutils.h"
@@ -115,10 +116,10 @@ void TCustomFineCardList::ClickSingle(TFineCard* card, const ui::TPoint& p) {
     const TFineCardTemplateItem* ti = template_->Items().Items(item);
     if (auto_edit_ && ti->DataType() != TFineCardItemDataType::idtImage) {
         edit_.EditByMouse = true;
-        const std::weak_ptr<const bool> alive = alive_;
+        ui::TControlWatchList alive(this);
         EditItem(card->Index(), item, '\0');
         // The edit's events may have freed the card, or the whole list.
-        if (alive.expired() || (card = cards_->FindCardID(card_id)) == nullptr) return;
+        if (!alive.Contains(this) || (card = cards_->FindCardID(card_id)) == nullptr) return;
     }
     if (auto_edit_ && !Designing()) {
         ClickRating(*card, item, p);
@@ -185,10 +186,10 @@ void TCustomFineCardList::DblClick() {
         } else if (card != nullptr && item >= 0 &&
                    (template_->Items().Items(item)->DataType() == TFineCardItemDataType::idtImage || !auto_edit_)) {
             edit_.EditByMouse = true;
-            const std::weak_ptr<const bool> alive = alive_;
+            ui::TControlWatchList alive(this);
             EditItem(card->Index(), item, '\0');
             // The picture dialog's events may have freed the list.
-            if (alive.expired()) return;
+            if (!alive.Contains(this)) return;
         }
     }
     ui::TCustomControl::DblClick();
@@ -339,10 +340,10 @@ void TCustomFineCardList::KeyDown(int& key, ui::TShiftState shift) {
                 SelectItem(0, true, false);
             } else {
                 edit_.EditByMouse = false;
-                const std::weak_ptr<const bool> alive = alive_;
+                ui::TControlWatchList alive(this);
                 EditItem(sel->Index(), sel->ItemIndex(), '\0');
                 // The picture dialog's events may have freed the list: the key ends here.
-                if (alive.expired()) {
+                if (!alive.Contains(this)) {
                     key = 0;
                     return;
                 }

@@ -2,7 +2,7 @@
 // segments, and the paint values of their colours and underline.
 #include "controls/markup/markup_layouter.h"
 
-namespace panel::markup {
+namespace markup {
 
 void Layouter::OpenAnchor(const Tag& tag, Line& line) {
     using Test = MarkupPaintValue::Test;
@@ -46,4 +46,4 @@ void Layouter::CloseAnchor(Line& line) {
     }
 }
 
-}  // namespace panel::markup
+}  // namespace markup

@@ -5,7 +5,7 @@
 #include "controls/markup/markup_colors.h"
 #include "controls/markup/markup_text.h"
 
-namespace panel::markup {
+namespace markup {
 
 void Layouter::Body(const Tag& tag, Line& line) {
     // A selected text is painted without the backgrounds.
@@ -85,4 +85,4 @@ void Layouter::Paragraph(const Tag& tag, Line& line) {
     para_.color = from;
 }
 
-}  // namespace panel::markup
+}  // namespace markup

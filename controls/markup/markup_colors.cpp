@@ -5,7 +5,7 @@
 
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -92,4 +92,4 @@ ui::TColor MarkupColor(const std::string& value) {
     return ColorFromMarkupName(ui::LowerCase(value));
 }
 
-}  // namespace panel
+}  // namespace markup

@@ -5,7 +5,7 @@
 
 #include "platform/ui/graphics/colors.h"
 
-namespace panel {
+namespace markup {
 
 // The colour of a lower-case colour name ("clred", "clinfobk", ...); 0 (black) for a name
 // outside the table.
@@ -19,4 +19,4 @@ ui::TColor ColorFromMarkupHex(const std::string& value);
 // colour, anything else the colour name looked up in lower case.
 ui::TColor MarkupColor(const std::string& value);
 
-}  // namespace panel
+}  // namespace markup

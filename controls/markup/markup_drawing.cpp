@@ -7,7 +7,7 @@
 #include "platform/ui/controls/shell_icons.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -88,4 +88,4 @@ void DrawScaledBitmap(ui::TCanvas& canvas, const ui::TRect& dest, const ui::TBit
     canvas.CopyImage(dest, bitmap.Image(), ui::Rect(0, 0, bitmap.Width(), bitmap.Height()));
 }
 
-}  // namespace panel
+}  // namespace markup

@@ -8,7 +8,7 @@
 #include "platform/ui/graphics/canvas.h"
 #include "platform/ui/graphics/geometry.h"
 
-namespace panel {
+namespace markup {
 
 // Draws the desktop icon of `name` (a path, a file name whose extension tells its kind, or a
 // stock icon number) at (x, y) when `draw`; when printing, through a bitmap scaled by `factor`.
@@ -24,4 +24,4 @@ void GradientFill(ui::TCanvas& canvas, ui::TColor start, ui::TColor end, bool ho
 // The whole bitmap drawn scaled into `dest`.
 void DrawScaledBitmap(ui::TCanvas& canvas, const ui::TRect& dest, const ui::TBitmap& bitmap);
 
-}  // namespace panel
+}  // namespace markup

@@ -3,7 +3,7 @@
 // painted.
 #include "controls/markup/markup_layout.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::string MarkupLayout::FocusAnchorValue(int focus_anchor) const {
     return anchors[static_cast<std::size_t>(focus_anchor)].value;
 }
 
-}  // namespace panel
+}  // namespace markup

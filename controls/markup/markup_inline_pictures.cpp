@@ -7,7 +7,7 @@
 #include "controls/markup/markup_text.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel::markup {
+namespace markup {
 
 MarkupPicture Layouter::Resolve(const std::string& source) {
     const MarkupPicture picture = ResolveMarkupPicture(source, o_.pictures);
@@ -66,10 +66,6 @@ void Layouter::Picture(const Tag& tag, Line& line) {
     }
 }
 
-}  // namespace panel::markup
-
-namespace panel {
-
 bool MarkupLayout::PicturesUnchanged(const MarkupPictureSources& now) const {
     for (const auto& [source, picture] : resolved_pictures) {
         const MarkupPicture again = ResolveMarkupPicture(source, now);
@@ -80,4 +76,4 @@ bool MarkupLayout::PicturesUnchanged(const MarkupPictureSources& now) const {
     return true;
 }
 
-}  // namespace panel
+}  // namespace markup

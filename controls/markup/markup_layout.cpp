@@ -3,7 +3,7 @@
 
 #include "controls/markup/markup_layouter.h"
 
-namespace panel {
+namespace markup {
 
 MarkupFont MarkupFont::Of(const ui::TFont& font) {
     return MarkupFont{font.Name(), font.Height(), font.Style(), font.Color(), font.Orientation()};
@@ -21,4 +21,4 @@ MarkupLayout LayoutMarkup(ui::TCanvas& canvas, const MarkupLayoutInputs& inputs)
     return markup::Layouter(canvas, inputs).Run(inputs.text);
 }
 
-}  // namespace panel
+}  // namespace markup

@@ -23,7 +23,7 @@
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/graphics.h"
 
-namespace panel {
+namespace markup {
 
 // What a markup text is laid out from, besides the canvas's font (the base font). A change of
 // any of these moves what the text shows; the paint inputs below never do.
@@ -190,4 +190,4 @@ struct MarkupLayout {
 // measures.
 MarkupLayout LayoutMarkup(ui::TCanvas& canvas, const MarkupLayoutInputs& inputs);
 
-}  // namespace panel
+}  // namespace markup

@@ -1,6 +1,6 @@
 #include "controls/markup/markup_layout_cache.h"
 
-namespace panel {
+namespace markup {
 
 MarkupLayoutCache::FontKey MarkupLayoutCache::FontKey::Of(const ui::TFont& font) {
     return FontKey{font.Name(),    font.Height(), font.Style(),         font.Color(),
@@ -31,4 +31,4 @@ const MarkupLayout& MarkupLayoutCache::ForPainting(ui::TCanvas& canvas, const Ma
     return Get(canvas, inputs);
 }
 
-}  // namespace panel
+}  // namespace markup

@@ -10,7 +10,7 @@
 
 #include "controls/markup/markup_layout.h"
 
-namespace panel {
+namespace markup {
 
 class MarkupLayoutCache {
 public:
@@ -44,4 +44,4 @@ private:
     FontKey font_;
 };
 
-}  // namespace panel
+}  // namespace markup

@@ -12,7 +12,7 @@
 #include "controls/markup/markup_layout.h"
 #include "controls/markup/markup_tag_reader.h"
 
-namespace panel::markup {
+namespace markup {
 
 using ui::TDrawTextFlags;
 
@@ -257,4 +257,4 @@ private:
     int of_offset_ = 0;
 };
 
-}  // namespace panel::markup
+}  // namespace markup

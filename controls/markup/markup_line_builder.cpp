@@ -8,7 +8,7 @@
 #include "controls/markup/markup_text.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel::markup {
+namespace markup {
 
 namespace {
 
@@ -235,4 +235,4 @@ void Layouter::FinishLine(Line& line) {
     }
 }
 
-}  // namespace panel::markup
+}  // namespace markup

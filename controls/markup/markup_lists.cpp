@@ -5,7 +5,7 @@
 
 #include "controls/markup/markup_colors.h"
 
-namespace panel::markup {
+namespace markup {
 
 void Layouter::ListItem(const Tag& tag, Line& line) {
     list_.bullet_type = Attribute(tag, "TYPE", true);
@@ -46,4 +46,4 @@ void Layouter::ListItem(const Tag& tag, Line& line) {
     line.pen = AddExtent(line.pen, kListIndent);
 }
 
-}  // namespace panel::markup
+}  // namespace markup

@@ -7,7 +7,7 @@
 #include "platform/ui/controls/shell_icons.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -40,7 +40,7 @@ MarkupPicture ResolveMarkupPicture(const std::string& source, const MarkupPictur
         out.size = Scaled(ui::ShellIconSize(out.large));
         return out;
     }
-    THTMLPicture* picture = nullptr;
+    pictures::THTMLPicture* picture = nullptr;
     if (source.find(':') == std::string::npos) {
         if (sources.container) picture = sources.container->FindPicture(source);
     } else if (source.find("://") != std::string::npos) {
@@ -54,4 +54,4 @@ MarkupPicture ResolveMarkupPicture(const std::string& source, const MarkupPictur
     return out;
 }
 
-}  // namespace panel
+}  // namespace markup

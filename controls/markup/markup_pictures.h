@@ -11,17 +11,19 @@ namespace ui {
 class TImageList;
 }  // namespace ui
 
-namespace panel {
-
+namespace pictures {
 class THTMLPicture;       // controls/pictures/html_picture.h
 class THTMLPictureCache;  // controls/pictures/html_picture.h
 class TPictureContainer;  // controls/pictures/picture_container.h
+}  // namespace pictures
+
+namespace markup {
 
 // Where the pictures of a markup text come from; each may be absent.
 struct MarkupPictureSources {
     const ui::TImageList* images = nullptr;
-    TPictureContainer* container = nullptr;
-    THTMLPictureCache* cache = nullptr;
+    pictures::TPictureContainer* container = nullptr;
+    pictures::THTMLPictureCache* cache = nullptr;
 };
 
 enum class MarkupPictureKind { None, ImageList, ShellIcon, Picture };
@@ -29,10 +31,10 @@ enum class MarkupPictureKind { None, ImageList, ShellIcon, Picture };
 // A resolved picture source with its size in canvas pixels (0 x 0 for None).
 struct MarkupPicture {
     MarkupPictureKind kind = MarkupPictureKind::None;
-    int image_index = 0;              // ImageList
-    bool large = false;               // ShellIcon
-    std::string shell_name;           // ShellIcon
-    THTMLPicture* picture = nullptr;  // Picture (container or address), never an empty one
+    int image_index = 0;                        // ImageList
+    bool large = false;                         // ShellIcon
+    std::string shell_name;                     // ShellIcon
+    pictures::THTMLPicture* picture = nullptr;  // Picture (container or address), never an empty one
     ui::TSize size;
 };
 
@@ -43,4 +45,4 @@ struct MarkupPicture {
 // 96; a picture's size is its animation size.
 MarkupPicture ResolveMarkupPicture(const std::string& source, const MarkupPictureSources& sources);
 
-}  // namespace panel
+}  // namespace markup

@@ -7,7 +7,7 @@
 #include "platform/ui/controls/imagelist.h"
 #include "platform/ui/graphics/bitmap.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -83,7 +83,7 @@ void DrawPictureAt(ui::TCanvas& canvas, const MarkupPicture& picture, const ui::
                       picture.shell_name);
         break;
     case MarkupPictureKind::Picture: {
-        THTMLPicture& p = *picture.picture;
+        pictures::THTMLPicture& p = *picture.picture;
         p.FrameCount();
         const int x = rect.Left + p.FrameLeft();
         const int y = rect.Top + p.FrameTop();
@@ -110,7 +110,7 @@ void DrawTiled(ui::TCanvas& canvas, const MarkupOp& op) {
     area.SetSize(r.Width(), r.Height());
     area.Canvas().CopyRect(ui::Rect(0, 0, r.Width(), r.Height()), canvas, r);
     // Each tile's rectangle is the picture's natural size, whatever its Stretch says.
-    const THTMLPicture& picture = *op.picture.picture;
+    const pictures::THTMLPicture& picture = *op.picture.picture;
     for (int y = 0; y < r.Height(); y += tile.cy) {
         for (int x = 0; x < r.Width(); x += tile.cx) {
             picture.Draw(area.Canvas(), ui::Bounds(x, y, picture.Width(), picture.Height()));
@@ -250,4 +250,4 @@ void MarkupLayout::Paint(ui::TCanvas& canvas, const MarkupPaintInputs& options) 
     }
 }
 
-}  // namespace panel
+}  // namespace markup

@@ -3,9 +3,10 @@
 // paints every hover and focus state; keeps a layout between paints and mouse moves
 // (markup_layout_cache.h); gives a text's plain form (markup_text.h).
 //
-// The one header other folders include from controls/markup/: the headers it includes are its
-// parts, and the layout pass, tag reader, colour names and drawing helpers stay private
-// (cmake/HouseRules.cmake checks it).
+// The header other folders include from controls/markup/. The headers it gathers are public with
+// it, as its users hold and pass what they declare; the layout pass, tag reader, colour names and
+// drawing helpers stay private, and no public header includes them (cmake/HouseRules.cmake
+// follows includes through headers to check it).
 #pragma once
 
 #include "controls/markup/markup_layout.h"

@@ -11,7 +11,7 @@
 #include "controls/markup/markup_colors.h"
 #include "controls/markup/markup_text.h"
 
-namespace panel::markup {
+namespace markup {
 
 namespace {
 
@@ -252,4 +252,4 @@ void Layouter::HandleTag(const Tag& tag, Line& line) {
     }
 }
 
-}  // namespace panel::markup
+}  // namespace markup

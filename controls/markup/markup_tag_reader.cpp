@@ -3,7 +3,7 @@
 #include "controls/markup/markup_text.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel::markup {
+namespace markup {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool WholeNumber(const std::string& value, int& n) {
     return true;
 }
 
-}  // namespace panel::markup
+}  // namespace markup

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace panel::markup {
+namespace markup {
 
 // A tag as written and upper-cased; `name` is the tag's word after "<" or "</".
 struct Tag {
@@ -30,4 +30,4 @@ std::string FirstQuoted(const std::string& raw);
 // Whether `value` is a whole decimal number, then in `n`.
 bool WholeNumber(const std::string& value, int& n);
 
-}  // namespace panel::markup
+}  // namespace markup

@@ -7,7 +7,7 @@
 
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace markup {
 
 namespace {
 
@@ -117,4 +117,4 @@ int MarkupNumber(const std::string& value) {
     return static_cast<int>(n);
 }
 
-}  // namespace panel
+}  // namespace markup

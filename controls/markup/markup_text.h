@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace panel {
+namespace markup {
 
 // One round over the whole text of the entities replaced before layout: "&amp;" becomes "&&"
 // (one drawn ampersand), "&quot;" a double quote, and "&sect;" "&permil;" "&reg;" "&copy;"
@@ -23,4 +23,4 @@ std::string MarkupToPlainText(const std::string& text);
 // 0 when it does not start with one; values beyond a million are taken as a million.
 int MarkupNumber(const std::string& value);
 
-}  // namespace panel
+}  // namespace markup

@@ -3,6 +3,7 @@
 #include "controls/menus/menu_util.h"
 #include "controls/menus/styled_menu.h"
 #include "platform/kernel/system_info.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/forms/form.h"
 #include "platform/ui/forms/menu_bar.h"
@@ -375,7 +376,7 @@ TButtonAppearance::TButtonAppearance(std::function<bool(const std::string&)> ker
 }
 
 void TButtonAppearance::SetCaptionFontName() {
-    caption_font_.SetName(kernel_exports_("GetLocaleInfoEx") ? "Segoe UI" : "Tahoma");
+    caption_font_.SetName(theme::IsVistaOrLater(kernel_exports_) ? "Segoe UI" : "Tahoma");
 }
 
 void TButtonAppearance::Change() {

@@ -5,7 +5,7 @@
 
 #include "controls/menus/fine_main_menu.h"
 #include "controls/menus/office_colour_sets.h"
-#include "platform/theme/visual_styles.h"
+#include "platform/theme/color_scheme.h"
 
 namespace menus {
 
@@ -42,20 +42,6 @@ static_assert(std::size(kFromShared) == kSharedStyleCount, "one style for each s
 
 }  // namespace
 
-void TNotifierWindow::WindowProc(int message) {
-    if (message == theme::WM_THEMECHANGED && OnThemeChange) OnThemeChange(this);
-}
-
-int CurrentColorScheme() {
-    theme::VisualStyles& styles = theme::CurrentVisualStyles();
-    if (!styles.IsThemeActive()) return 0;
-    const std::string scheme = styles.CurrentColorSchemeName();
-    if (scheme == "NormalColor") return 1;
-    if (scheme == "HomeStead") return 2;
-    if (scheme == "Metallic") return 3;
-    return 0;
-}
-
 TFineMenuOfficeStyler::TFineMenuOfficeStyler(ui::TComponent* owner) : TCustomFineMenuStyler(owner) {
     SetStyle(TOfficeStyle::osOffice2003Blue);
     notifier_ = new TNotifierWindow(this);
@@ -69,7 +55,7 @@ void TFineMenuOfficeStyler::Loaded() {
 
 void TFineMenuOfficeStyler::ThemeAdapt() {
     if (!auto_theme_adapt_) return;
-    switch (CurrentColorScheme()) {
+    switch (theme::CurrentColorScheme()) {
     case 1:
         SetStyle(TOfficeStyle::osOffice2003Blue);
         break;

@@ -10,6 +10,7 @@
 
 #include "controls/menus/menu_styler.h"
 #include "controls/menus/style_target.h"
+#include "platform/theme/theme_notifier_window.h"
 #include "platform/ui/core/component.h"
 
 namespace menus {
@@ -34,19 +35,9 @@ enum class TOfficeStyle : std::uint8_t {
 // The number of styles: osOffice2010Black is the last.
 inline constexpr std::size_t kOfficeStyleCount = static_cast<std::size_t>(TOfficeStyle::osOffice2010Black) + 1;
 
-// A hidden window whose procedure raises OnThemeChange on the theme-changed broadcast.
-class TNotifierWindow : public ui::TComponent {
-public:
-    explicit TNotifierWindow(ui::TComponent* owner) : ui::TComponent(owner) {}
-    std::string ClassName() const override { return "TNotifierWindow"; }
-    ui::TNotifyEvent OnThemeChange;
-    // Platform side and tests: a message as the window receives it.
-    void WindowProc(int message);
-};
-
-// The desktop's colour scheme: 1 "NormalColor", 2 "HomeStead", 3 "Metallic", 0 otherwise or
-// without an active visual style.
-int CurrentColorScheme();
+// The styler's hidden window whose procedure raises OnThemeChange on the theme-changed
+// broadcast: the one the panel styler keeps too.
+using TNotifierWindow = theme::TThemeNotifierWindow;
 
 class TFineMenuOfficeStyler : public TCustomFineMenuStyler, public IStyleTarget {
 public:

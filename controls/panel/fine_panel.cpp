@@ -4,8 +4,8 @@
 
 #include "controls/panel/panel_group.h"
 #include "controls/panel/panel_styler.h"
-#include "controls/panel/windows_version.h"
 #include "controls/pictures/picture_container.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/theme/visual_styles.h"
 #include "platform/ui/controls/application.h"
 #include "platform/ui/controls/imagelist.h"
@@ -16,7 +16,7 @@ namespace panel {
 
 TCustomFinePanel::TCustomFinePanel(ui::TComponent* owner)
     : ui::TCustomPanel(owner),
-      background_(std::make_unique<TFineImage>()),
+      background_(std::make_unique<pictures::TFineImage>()),
       caption_(std::make_unique<TPanelCaption>()),
       position_(std::make_unique<TPanelPosition>(this)),
       auto_size_(std::make_unique<TAutoSize>(this)),
@@ -30,7 +30,7 @@ TCustomFinePanel::TCustomFinePanel(ui::TComponent* owner)
     caption_->OnPositionChange = [this](ui::TPersistent*) { CaptionPositionChanged(); };
     caption_->OnLayoutChange = [this](ui::TPersistent*) { InvalidateLayout(); };
     SetDoubleBuffered(true);
-    is_winxp_ = IsWinXPOrLater();
+    is_winxp_ = theme::IsWinXPOrLater();
     auto_size_->OnResize = [this](ui::TPersistent*) { DoAutoSize(); };
     expanded_color_ = Color();
     status_bar_->OnChange = [this](ui::TPersistent*) { InvalidateLayout(); };
@@ -115,7 +115,7 @@ void TCustomFinePanel::CaptionPositionChanged() {
 
 // --- owned and referenced objects ------------------------------------------------------------
 
-void TCustomFinePanel::SetBackground(const TFineImage& value) {
+void TCustomFinePanel::SetBackground(const pictures::TFineImage& value) {
     background_->Assign(&value);
     InvalidateLayout();
 }
@@ -141,7 +141,7 @@ void TCustomFinePanel::SetImages(ui::TImageList* value) {
     InvalidateLayout();
 }
 
-void TCustomFinePanel::SetPictureContainer(TPictureContainer* value) {
+void TCustomFinePanel::SetPictureContainer(pictures::TPictureContainer* value) {
     ui::TComponent* previous = picture_container_;
     picture_container_ = value;
     Watch(previous, value);
@@ -184,14 +184,14 @@ void TCustomFinePanel::StoreCollaps(bool value) {
 // is still there to be read afterwards.
 
 void TCustomFinePanel::SetHeight(int value) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetHeight(value);
     if (!alive.Contains(this)) return;
     if (!collaps_ && !collapsing_ && caption_->Position() == TCaptionPosition::cpTop) full_height_ = value;
 }
 
 void TCustomFinePanel::SetWidth(int value) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetWidth(value);
     if (!alive.Contains(this)) return;
     if (!collaps_ && !collapsing_ && caption_->Position() == TCaptionPosition::cpLeft) full_height_ = value;
@@ -230,7 +230,7 @@ void TCustomFinePanel::Loaded() {
 }
 
 void TCustomFinePanel::SetBounds(int left, int top, int width, int height) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::SetBounds(left, top, width, height);
     if (!alive.Contains(this)) return;
     // A designer's move has no move/size loop to end: the group hears of it here.
@@ -268,7 +268,7 @@ void TCustomFinePanel::Resize() {
     const bool on_top = caption_->Position() == TCaptionPosition::cpTop;
     if ((on_top && shade_.Width() != Width()) || (!on_top && shade_.Height() != Height())) RenderCaptionShade();
     if (!owner_double_buffered_) Repaint();
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::Resize();
     if (!alive.Contains(this)) return;
     DoAutoSize();
@@ -290,7 +290,7 @@ void TCustomFinePanel::AlignControls(ui::TRect& rect) {
 }
 
 void TCustomFinePanel::ChangeScale(int m, int d) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     SetBounds(ui::MulDiv(Left(), m, d), ui::MulDiv(Top(), m, d), ui::MulDiv(Width(), m, d), ui::MulDiv(Height(), m, d));
     if (!alive.Contains(this)) return;
     Font().SetSize(ui::MulDiv(Font().Size(), m, d));

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "controls/markup/markup_renderer.h"
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/panel_auto_size.h"
 #include "controls/panel/panel_caption.h"
 #include "controls/panel/panel_input.h"
@@ -29,6 +28,7 @@
 #include "controls/panel/panel_types.h"
 #include "controls/pictures/fine_image.h"
 #include "controls/pictures/html_picture.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/forms/custom_panel.h"
 #include "platform/ui/graphics/bitmap.h"
 
@@ -36,12 +36,15 @@ namespace ui {
 class TImageList;
 }  // namespace ui
 
+namespace pictures {
+class TPictureContainer;  // controls/pictures/picture_container.h
+}  // namespace pictures
+
 namespace panel {
 
 class TFinePanelStyler;    // panel_styler.h
 class TFinePanelGroup;     // the group container the panels of a group sit in
 class TFinePanelSettings;  // panel_settings.h
-class TPictureContainer;   // controls/pictures/picture_container.h
 
 enum class TBackGroundPosition : std::uint8_t {
     bpTopLeft,
@@ -93,9 +96,9 @@ public:
     void SetVersion(const std::string&) {}
 
     // --- owned settings objects ---
-    TFineImage& Background() { return *background_; }
-    const TFineImage& Background() const { return *background_; }
-    void SetBackground(const TFineImage& value);
+    pictures::TFineImage& Background() { return *background_; }
+    const pictures::TFineImage& Background() const { return *background_; }
+    void SetBackground(const pictures::TFineImage& value);
     TPanelCaption& Caption() { return *caption_; }
     const TPanelCaption& Caption() const { return *caption_; }
     void SetCaption(const TPanelCaption& value) { caption_->Assign(&value); }
@@ -109,13 +112,13 @@ public:
     TPanelStatusBar& StatusBar() { return *status_bar_; }
     const TPanelStatusBar& StatusBar() const { return *status_bar_; }
     void SetStatusBar(const TPanelStatusBar& value) { status_bar_->Assign(&value); }
-    THTMLPictureCache& PictureCache() { return picture_cache_; }
+    pictures::THTMLPictureCache& PictureCache() { return picture_cache_; }
 
     // --- referenced components: cleared when they are freed ---
     ui::TImageList* Images() const { return images_; }
     void SetImages(ui::TImageList* value);
-    TPictureContainer* PictureContainer() const { return picture_container_; }
-    void SetPictureContainer(TPictureContainer* value);
+    pictures::TPictureContainer* PictureContainer() const { return picture_container_; }
+    void SetPictureContainer(pictures::TPictureContainer* value);
     TFinePanelStyler* Styler() const { return styler_; }
     // Stores; outside loading, a styler applies its settings at once.
     virtual void SetStyler(TFinePanelStyler* value);
@@ -309,14 +312,14 @@ private:
     void PaintStatusBar(ui::TCanvas& canvas, const PanelLayout& layout);
     void PaintSizeGrip(ui::TCanvas& canvas, const PanelLayout& layout);
     // What the panel's markup texts are laid out from and painted with.
-    MarkupLayoutInputs MarkupInputs(const std::string& text, const ui::TRect& rect, bool word_wrap);
-    MarkupPaintInputs MarkupPaint(int hover_anchor) const;
+    markup::MarkupLayoutInputs MarkupInputs(const std::string& text, const ui::TRect& rect, bool word_wrap);
+    markup::MarkupPaintInputs MarkupPaint(int hover_anchor) const;
     // The kept markup layouts are dropped: the next paint or hit test lays the texts out again.
     void DropMarkupLayouts();
     void Watch(ui::TComponent* previous, ui::TComponent* next);
 
     std::string text_;
-    std::unique_ptr<TFineImage> background_;
+    std::unique_ptr<pictures::TFineImage> background_;
     TBackGroundPosition background_position_ = TBackGroundPosition::bpTopLeft;
     std::unique_ptr<TPanelCaption> caption_;
     ui::TImageList* images_ = nullptr;
@@ -341,8 +344,8 @@ private:
     bool fixed_left_ = false;
     bool fixed_width_ = false;
     bool fixed_top_ = false;
-    TPictureContainer* picture_container_ = nullptr;
-    THTMLPictureCache picture_cache_;
+    pictures::TPictureContainer* picture_container_ = nullptr;
+    pictures::THTMLPictureCache picture_cache_;
     bool show_move_cursor_ = false;
     ui::TBitmap shade_;
     bool is_winxp_ = false;
@@ -377,9 +380,9 @@ private:
     ui::TBitmap buffer_;
     // The laid-out caption, body and status bar texts, shared by painting, hit-testing and
     // measuring: hovering repaints from them without laying a text out again.
-    MarkupLayoutCache caption_markup_;
-    MarkupLayoutCache body_markup_;
-    MarkupLayoutCache status_markup_;
+    markup::MarkupLayoutCache caption_markup_;
+    markup::MarkupLayoutCache body_markup_;
+    markup::MarkupLayoutCache status_markup_;
 
     // Input state (panel_input.cpp).
     void InvalidateAnchor(const ui::TRect& rect);
@@ -388,7 +391,7 @@ private:
     // False when the panel is gone after the anchor's event.
     bool AnchorEntered(const std::string& anchor, const ui::TRect& rect);
     PanelPointerState pointer_;
-    TControlWatchList hidden_children_;  // hidden already when the panel collapsed
+    ui::TControlWatchList hidden_children_;  // hidden already when the panel collapsed
 };
 
 class TFinePanel : public TCustomFinePanel {

@@ -82,8 +82,8 @@ void TCustomFinePanel::RenderCaptionShade() {
     Invalidate();
 }
 
-MarkupLayoutInputs TCustomFinePanel::MarkupInputs(const std::string& text, const TRect& rect, bool word_wrap) {
-    MarkupLayoutInputs inputs;
+markup::MarkupLayoutInputs TCustomFinePanel::MarkupInputs(const std::string& text, const TRect& rect, bool word_wrap) {
+    markup::MarkupLayoutInputs inputs;
     inputs.text = text;
     inputs.rect = rect;
     inputs.pictures.images = images_;
@@ -94,8 +94,8 @@ MarkupLayoutInputs TCustomFinePanel::MarkupInputs(const std::string& text, const
     return inputs;
 }
 
-MarkupPaintInputs TCustomFinePanel::MarkupPaint(int hover_anchor) const {
-    MarkupPaintInputs paint;
+markup::MarkupPaintInputs TCustomFinePanel::MarkupPaint(int hover_anchor) const {
+    markup::MarkupPaintInputs paint;
     paint.shadow_color = shadow_color_;
     paint.hover_font_color = hover_font_color_;
     paint.hover_color = hover_color_;
@@ -136,7 +136,7 @@ void TCustomFinePanel::PaintPanel(ui::TCanvas& canvas) {
         } else {
             const ui::TLogFont font = ui::LogFontOf(caption_->Font(), kLeftCaptionEscapement, kLeftCaptionOrientation);
             ui::RotatedTextOut(canvas, font, layout.caption_text.Left, layout.caption_text.Bottom, layout.caption_text,
-                               MarkupToPlainText(caption_->Text()), caption_->Font().Color());
+                               markup::MarkupToPlainText(caption_->Text()), caption_->Font().Color());
         }
     }
     if (status_bar_->Visible()) PaintStatusBar(canvas, layout);
@@ -417,7 +417,7 @@ void TCustomFinePanel::PaintStatusBar(ui::TCanvas& canvas, const PanelLayout& la
     } else {
         const ui::TLogFont font = ui::LogFontOf(bar.Font(), kLeftCaptionEscapement, kLeftCaptionOrientation);
         ui::RotatedTextOut(canvas, font, layout.status_text_at.X, layout.status_text_at.Y, text,
-                           MarkupToPlainText(bar.Text()), bar.Font().Color());
+                           markup::MarkupToPlainText(bar.Text()), bar.Font().Color());
     }
     if (bar.BorderStyle() != ui::TBorderStyle::bsNone && bar.BorderColor() != ui::clNone) {
         canvas.Brush().SetStyle(ui::TBrushStyle::bsClear);

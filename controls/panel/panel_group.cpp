@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/panel/windows_version.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/redraw.h"
 
@@ -25,7 +25,7 @@ TFinePanelGroup::TFinePanelGroup(ui::TComponent* owner)
         ScrollBarScroll(code, position);
     };
     // Double buffering only where the platform does not compose windows itself.
-    SetDoubleBuffered(!IsVistaOrLater());
+    SetDoubleBuffered(!theme::IsVistaOrLater());
 }
 
 TFinePanelGroup::~TFinePanelGroup() {
@@ -48,7 +48,7 @@ TFinePanelGroup::~TFinePanelGroup() {
 void TFinePanelGroup::Loaded() {
     TFinePanel::Loaded();
     // The resize events and the arrangement run handlers that may free the group.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     // A width change and back realigns the children.
     SetWidth(Width() + 1);
     if (!alive.Contains(this)) return;
@@ -90,7 +90,7 @@ void TFinePanelGroup::SetColumns(int value) {
     if (value <= 0) return;
     columns_ = value;
     UpdateScrollRange();
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ArrangePanels();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
@@ -99,7 +99,7 @@ void TFinePanelGroup::SetColumns(int value) {
 void TFinePanelGroup::SetBounds(int left, int top, int width, int height) {
     const bool changed = width != group_last_width_ || height != group_last_height_;
     // The group's own resize event may free it.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     TFinePanel::SetBounds(left, top, width, height);
     if (!alive.Contains(this)) return;
     if (changed) {
@@ -116,14 +116,14 @@ void TFinePanelGroup::AlignControls(ui::TRect& rect) {
 }
 
 void TFinePanelGroup::Resize() {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     TFinePanel::Resize();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
 }
 
 void TFinePanelGroup::CollapsExpandDone() {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ArrangePanels();
     if (!alive.Contains(this)) return;
     UpdateScrollRange();
@@ -151,7 +151,7 @@ bool TFinePanelGroup::DoMouseWheelUp(ui::TShiftState shift, ui::TPoint mouse_pos
 void TFinePanelGroup::ScrollBarScroll(ui::TScrollCode code, int& position) {
     if (code != ui::TScrollCode::scEndScroll) return;
     // The arrangement runs handlers that may free the group (see the destructor).
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     scrolling_ = true;
     ScrollTo(position);
     if (!alive.Contains(this)) return;
@@ -236,7 +236,7 @@ bool TFinePanelGroup::ArrangeVertical() {
     if (arrange_lock_ > 0) return true;
     ++arrange_lock_;
     const std::vector<TCustomFinePanel*> panels = SortedPanels(false);
-    TControlWatchList watch(this);
+    ui::TControlWatchList watch(this);
     for (TCustomFinePanel* p : panels) watch.Add(p);
     const auto group_gone = [&] { return !watch.Contains(this); };
     int y = vert_padding_ - ScrollOffset();
@@ -272,7 +272,7 @@ bool TFinePanelGroup::ArrangeVertical() {
         // A shown windowed child without children of its own has its redrawing switched off and
         // on, which redraws it; every child is nudged a pixel wider and back, so that its own
         // children realign.
-        TControlWatchList children;
+        ui::TControlWatchList children;
         for (int c = 0; c < p->ControlCount(); ++c) children.Add(p->Controls(c));
         const std::vector<ui::TControl*> nudged = children.Items();
         for (ui::TControl* child : nudged) {
@@ -296,7 +296,7 @@ bool TFinePanelGroup::ArrangeVertical() {
 
 bool TFinePanelGroup::ArrangeHorizontal() {
     const std::vector<TCustomFinePanel*> panels = SortedPanels(true);
-    TControlWatchList watch(this);
+    ui::TControlWatchList watch(this);
     for (TCustomFinePanel* p : panels) watch.Add(p);
     const auto group_gone = [&] { return !watch.Contains(this); };
     int x = horz_padding_ - ScrollOffset();

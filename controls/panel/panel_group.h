@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/fine_panel.h"
 #include "controls/panel/panel_settings.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/scrollbar.h"
 
 namespace panel {
@@ -85,7 +85,7 @@ private:
     bool arranging_ = false;
     bool scrolling_ = false;  // the end of a scroll is being carried out
     std::unique_ptr<ui::TScrollBar> scroll_bar_;
-    TControlWatchList panel_list_;
+    ui::TControlWatchList panel_list_;
     std::unique_ptr<TFinePanelSettings> default_panel_;
     int columns_ = 1;
     bool scroll_smooth_ = false;

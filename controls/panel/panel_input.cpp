@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "controls/markup/markup_renderer.h"
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/fine_panel.h"
 #include "controls/panel/panel_group.h"
 #include "platform/kernel/thread.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/controls/application.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/controls/services.h"
@@ -50,7 +50,7 @@ ui::TRect MinMaxButtonRect(TCustomFinePanel& panel) { return panel.Layout().min_
 std::string TCustomFinePanel::GetAnchorAt(int x, int y, ui::TRect& anchor_rect) {
     const PanelLayout& layout = Layout();
     ui::TCanvas& canvas = Canvas();
-    MarkupHit hit;
+    markup::MarkupHit hit;
     const bool in_caption = InCaptionArea(*this, x, y);
     if (in_caption) {
         // Only a caption on top holds text that can be hit.
@@ -96,7 +96,7 @@ bool TCustomFinePanel::AnchorEntered(const std::string& anchor, const ui::TRect&
         if (AnchorHint()) ui::Application().CancelHint();
         SetCursor(ui::crHandPoint);
         if (OnAnchorEnter) {
-            const TControlWatchList alive(this);
+            ui::TControlWatchList alive(this);
             OnAnchorEnter(this, anchor);
             if (!alive.Contains(this)) return false;
         }
@@ -112,7 +112,7 @@ bool TCustomFinePanel::AnchorEntered(const std::string& anchor, const ui::TRect&
 // is still there, and nothing of it is read when it is gone.
 
 void TCustomFinePanel::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::MouseDown(button, shift, x, y);
     if (!alive.Contains(this)) return;
     ui::TRect rect;
@@ -130,7 +130,7 @@ void TCustomFinePanel::MouseUp(ui::TMouseButton button, ui::TShiftState shift, i
     // The mouse-up handler, the close handler and the collapse animation run other code (the
     // animation lets pending events run), and any of it may free this panel: the watch tells,
     // and nothing of the panel is read after that.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::MouseUp(button, shift, x, y);
     if (!alive.Contains(this) || Designing() || !Caption().Visible()) return;
     const ui::TPoint p{x, y};
@@ -163,7 +163,7 @@ void TCustomFinePanel::MouseUp(ui::TMouseButton button, ui::TShiftState shift, i
 }
 
 void TCustomFinePanel::MouseMove(ui::TShiftState shift, int x, int y) {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::MouseMove(shift, x, y);
     if (!alive.Contains(this)) return;
     ui::TRect rect;
@@ -227,7 +227,7 @@ void TCustomFinePanel::MouseMove(ui::TShiftState shift, int x, int y) {
 }
 
 void TCustomFinePanel::DblClick() {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     ui::TCustomPanel::DblClick();
     if (!alive.Contains(this) || !Caption().Visible()) return;
     const ui::TPoint p = ScreenToClient(ui::Mouse().CursorPos());
@@ -235,7 +235,7 @@ void TCustomFinePanel::DblClick() {
 }
 
 void TCustomFinePanel::CMMouseEnter() {
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     if (OnMouseEnter) OnMouseEnter(this);
     if (!alive.Contains(this)) return;
     ui::TCustomPanel::CMMouseEnter();
@@ -249,7 +249,7 @@ void TCustomFinePanel::CMMouseLeave() {
         if (Hover()) InvalidateRect(pointer_.caption_anchor_rect);
     }
     if (OnMouseLeave) {
-        const TControlWatchList alive(this);
+        ui::TControlWatchList alive(this);
         OnMouseLeave(this);
         if (!alive.Contains(this)) return;
     }
@@ -268,7 +268,7 @@ void TCustomFinePanel::CMHintShowAt(std::string& hint, int x, int y, ui::TPoint&
     std::string anchor = GetAnchorAt(x, y, rect);
     if (anchor.empty()) return;
     if (OnAnchorHint) {
-        const TControlWatchList alive(this);
+        ui::TControlWatchList alive(this);
         OnAnchorHint(this, anchor);
         if (!alive.Contains(this)) return;
     }
@@ -290,7 +290,7 @@ int TCustomFinePanel::NCHitTest(ui::TPoint screen_pos) {
     if (Caption().Visible() && in_strip) {
         ui::TRect rect;
         if (GetAnchorAt(p.X, p.Y, rect).empty() && result == ui::HTCLIENT && CanMove()) {
-            const TControlWatchList alive(this);
+            ui::TControlWatchList alive(this);
             MouseMove(0, p.X, p.Y);
             // Gone with the move's handlers: the point is nobody's to move.
             if (!alive.Contains(this)) return ui::HTNOWHERE;
@@ -362,7 +362,7 @@ void TCustomFinePanel::WMSizing(int edge, ui::TRect& proposed) {
 
 void TCustomFinePanel::WMExitSizeMove() {
     ui::TCustomPanel::WMExitSizeMove();
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     if (OnEndMoveSize) OnEndMoveSize(this);
     if (!alive.Contains(this)) return;
     NotifyGroup();
@@ -378,7 +378,7 @@ void TCustomFinePanel::SetCollaps(bool value) {
     // The events, the resizing (its own event) and the steps of the animation (which let pending
     // events run) run other code, and any of it may free this panel: the watch tells, and nothing
     // of the panel is touched after that.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     if (Collaps() && !value) {
         if (OnMaximize) OnMaximize(this);
     } else if (!Collaps() && value && OnMinimize) {
@@ -471,9 +471,9 @@ void TCustomFinePanel::DoAutoSize() {
     canvas.SetFont(Font());
     // Measured as it is painted: with Ellipsis the body text is not wrapped but cut, so wrapping
     // it here would size the panel to lines it never shows (taller than the text it draws).
-    MarkupLayoutInputs inputs = MarkupInputs(Text(), measure, !Ellipsis());
+    markup::MarkupLayoutInputs inputs = MarkupInputs(Text(), measure, !Ellipsis());
     inputs.all_lines = true;
-    const MarkupLayout result = LayoutMarkup(canvas, inputs);
+    const markup::MarkupLayout result = markup::LayoutMarkup(canvas, inputs);
     const int frame = 2 * BorderWidth() + (BorderShadow() ? 2 : 0);
     const int tw = result.width + frame;
     const int th = result.height + frame;
@@ -481,7 +481,7 @@ void TCustomFinePanel::DoAutoSize() {
     const int caption = Caption().Height();
     const bool on_left = CaptionOnLeft(*this);
     // Each new size runs the panel's resize event, which may free it.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     if (AutoSize().Width()) {
         if (!on_left)
             SetWidth(bw2 + tw + Indent());
@@ -525,7 +525,7 @@ void TCustomFinePanel::LoadPosition() {
     const auto store = OpenPositionStore(position);
     const std::string& section = position.Section();
     // Sizing and collapsing run the panel's events, which may free it.
-    const TControlWatchList alive(this);
+    ui::TControlWatchList alive(this);
     SetTop(store->ReadInteger(section, "Top", Top()));
     SetLeft(store->ReadInteger(section, "Left", Left()));
     SetHeight(store->ReadInteger(section, "Height", Height()));

@@ -135,7 +135,7 @@ void PlaceClickAreas(const TCustomFinePanel& panel, PanelLayout& layout) {
 
 // Where the background picture's one copy, or its first tile, goes in the body.
 ui::TPoint PicturePlace(const TCustomFinePanel& panel, const TRect& body) {
-    const TFineImage& picture = panel.Background();
+    const pictures::TFineImage& picture = panel.Background();
     const int bw = panel.BevelWidth();
     const int right_x = std::max(body.Left, body.Right - body.Left - picture.Width() - bw);
     const int bottom_y = std::max(body.Top, panel.Height() - picture.Height() - bw);
@@ -195,7 +195,7 @@ PanelLayoutOutside OutsideInputs(const TCustomFinePanel& panel) {
         outside.image_height = images->Height();
         outside.image_count = images->Count();
     }
-    if (const TPictureContainer* container = panel.PictureContainer())
+    if (const pictures::TPictureContainer* container = panel.PictureContainer())
         outside.picture_changes = container->Items().Changes();
     return outside;
 }
@@ -243,7 +243,7 @@ PanelLayout ComputePanelLayout(TCustomFinePanel& panel, ui::TCanvas& measure) {
     if (panel.TextVAlign() != TTextVAlignment::tvaTop) {
         ui::TCanvasToolsGuard guard(measure);
         measure.SetFont(panel.Font());
-        MarkupLayoutInputs inputs;
+        markup::MarkupLayoutInputs inputs;
         inputs.text = panel.Text();
         inputs.rect = text;
         inputs.word_wrap = !panel.Ellipsis();
@@ -251,7 +251,7 @@ PanelLayout ComputePanelLayout(TCustomFinePanel& panel, ui::TCanvas& measure) {
         inputs.pictures.images = panel.Images();
         inputs.pictures.container = panel.PictureContainer();
         inputs.pictures.cache = &panel.PictureCache();
-        const MarkupLayout result = LayoutMarkup(measure, inputs);
+        const markup::MarkupLayout result = markup::LayoutMarkup(measure, inputs);
         if (result.height < text.Height()) {
             if (panel.TextVAlign() == TTextVAlignment::tvaCenter) {
                 text.Top += (text.Height() - result.height) / 2;

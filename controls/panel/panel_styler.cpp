@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "controls/panel/color_scheme.h"
 #include "controls/panel/fine_panel.h"
+#include "platform/theme/color_scheme.h"
 
 namespace panel {
 
@@ -32,7 +32,7 @@ ui::TWinControl* FirstWindowedOwner(ui::TComponent* component) {
 }  // namespace
 
 TFinePanelStyler::TFinePanelStyler(ui::TComponent* owner)
-    : ui::TComponent(owner), notifier_(new TThemeNotifierWindow(this)) {
+    : ui::TComponent(owner), notifier_(new theme::TThemeNotifierWindow(this)) {
     if (ui::TWinControl* parent = FirstWindowedOwner(owner)) notifier_->SetParent(parent);
     notifier_->OnThemeChange = [this](ui::TPersistent*) { ThemeAdapt(); };
     settings_ = std::make_unique<TFinePanelSettings>();
@@ -84,7 +84,7 @@ void TFinePanelStyler::ApplyToPanels() {
 
 void TFinePanelStyler::ThemeAdapt() {
     if (!auto_theme_adapt_) return;
-    switch (CurrentColorScheme()) {
+    switch (theme::CurrentColorScheme()) {
     case 1:
         SetStyle(TFinePanelStyle::psOffice2003Blue);
         break;

@@ -14,7 +14,7 @@
 #include "controls/menus/style_target.h"
 #include "controls/panel/panel_settings.h"
 #include "controls/panel/panel_styles.h"
-#include "controls/panel/theme_notifier_window.h"
+#include "platform/theme/theme_notifier_window.h"
 #include "platform/ui/core/component.h"
 
 namespace panel {
@@ -49,7 +49,7 @@ public:
     // 0 to 15, taken modulo 128; 8 and values above 15 change nothing.
     void SetSharedStyle(menus::TSharedStyle style) override;
 
-    TThemeNotifierWindow& NotifierWindow() { return *notifier_; }
+    theme::TThemeNotifierWindow& NotifierWindow() { return *notifier_; }
 
 protected:
     // Outside design time follows the theme first; then applies the settings once.
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<TFinePanelSettings> settings_;
     std::string comments_;
     std::int32_t tag_ = 0;
-    TThemeNotifierWindow* notifier_;  // owned through the component model
+    theme::TThemeNotifierWindow* notifier_;  // owned through the component model
     TFinePanelStyle style_ = TFinePanelStyle::psXP;
     bool auto_theme_adapt_ = false;
 };

@@ -4,7 +4,7 @@
 #include "platform/ui/forms/stdctrls.h"
 #include "platform/ui/graphics/picture.h"
 
-namespace panel {
+namespace pictures {
 
 void TFineImage::Assign(const ui::TPersistent* source) {
     if (source == this) return;
@@ -41,4 +41,4 @@ void TFineImage::Draw(ui::TCanvas& canvas, const ui::TRect& rect) const {
     RenderStretched(*picture_, canvas, rect);
 }
 
-}  // namespace panel
+}  // namespace pictures

@@ -7,7 +7,7 @@
 
 #include "controls/pictures/raw_picture.h"
 
-namespace panel {
+namespace pictures {
 
 class TFineImage : public TRawPicture {
 public:
@@ -23,4 +23,4 @@ public:
     std::unique_ptr<ui::TGraphic> NewOfSameClass() const override { return std::make_unique<TFineImage>(); }
 };
 
-}  // namespace panel
+}  // namespace pictures

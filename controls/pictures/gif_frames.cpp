@@ -1,6 +1,6 @@
 #include "controls/pictures/gif_frames.h"
 
-namespace panel {
+namespace pictures {
 
 namespace {
 
@@ -62,4 +62,4 @@ GifFrameSelection SelectGifFrame(const std::vector<std::uint8_t>& data, int fram
     return out;
 }
 
-}  // namespace panel
+}  // namespace pictures

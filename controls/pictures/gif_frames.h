@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace panel {
+namespace pictures {
 
 // The data holds at least 5 bytes and starts with "GIF8".
 bool IsGif(const std::vector<std::uint8_t>& data);
@@ -38,4 +38,4 @@ struct GifFrameSelection {
 // markers leaves out every byte from the first marker on.
 GifFrameSelection SelectGifFrame(const std::vector<std::uint8_t>& data, int frame);
 
-}  // namespace panel
+}  // namespace pictures

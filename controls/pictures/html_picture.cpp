@@ -6,7 +6,7 @@
 #include "platform/ui/core/resources.h"
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace pictures {
 
 namespace {
 
@@ -26,7 +26,7 @@ void THTMLPicture::Forget() {
 
 void THTMLPicture::DecodePicture() {
     const std::vector<std::uint8_t>& data = data_.Bytes();
-    if (!panel::IsGif(data) || CountGifFrameMarkers(data) == 0) {
+    if (!pictures::IsGif(data) || CountGifFrameMarkers(data) == 0) {
         picture_ = DecodePictureData(data);
         frame_left_ = frame_top_ = frame_width_ = frame_height_ = 0;
         animation_width_ = animation_height_ = 0;
@@ -93,7 +93,7 @@ void THTMLPicture::SetFrame(int frame) {
     if (OnFrameChange) OnFrameChange(this);
 }
 
-bool THTMLPicture::IsGif() const { return panel::IsGif(data_.Bytes()); }
+bool THTMLPicture::IsGif() const { return pictures::IsGif(data_.Bytes()); }
 
 int THTMLPicture::FrameCount() {
     if (frame_count_ >= 0) return frame_count_;
@@ -157,4 +157,4 @@ THTMLPicture* THTMLPictureCache::PictureForAddress(const std::string& source) {
     return FindById(source);
 }
 
-}  // namespace panel
+}  // namespace pictures

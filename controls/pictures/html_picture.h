@@ -12,7 +12,7 @@
 #include "controls/pictures/raw_picture.h"
 #include "platform/ui/core/persistent.h"
 
-namespace panel {
+namespace pictures {
 
 class THTMLPicture : public TRawPicture {
 public:
@@ -103,4 +103,4 @@ private:
     std::vector<std::unique_ptr<THTMLPicture>> pictures_;
 };
 
-}  // namespace panel
+}  // namespace pictures

@@ -2,7 +2,7 @@
 
 #include "platform/ui/core/sysutils.h"
 
-namespace panel {
+namespace pictures {
 
 TPictureItem::TPictureItem(ui::TCollection* collection)
     : ui::TCollectionItem(collection), picture_(std::make_unique<THTMLPicture>()) {
@@ -47,4 +47,4 @@ THTMLPicture* TPictureContainer::FindPicture(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace panel
+}  // namespace pictures

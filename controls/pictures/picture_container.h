@@ -9,7 +9,7 @@
 #include "platform/ui/core/collection.h"
 #include "platform/ui/core/component.h"
 
-namespace panel {
+namespace pictures {
 
 class TPictureItem : public ui::TCollectionItem {
 public:
@@ -75,4 +75,4 @@ private:
     std::unique_ptr<TPictureCollection> items_;
 };
 
-}  // namespace panel
+}  // namespace pictures

@@ -4,7 +4,7 @@
 
 #include "platform/ui/core/exceptions.h"
 
-namespace panel {
+namespace pictures {
 
 std::unique_ptr<ui::TOlePicture> DecodePictureData(const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> block;
@@ -31,4 +31,4 @@ void RenderStretched(const ui::TOlePicture& picture, ui::TCanvas& canvas, const 
                    picture.HimetricWidth(), picture.HimetricHeight());
 }
 
-}  // namespace panel
+}  // namespace pictures

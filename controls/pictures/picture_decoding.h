@@ -11,7 +11,7 @@
 #include "platform/ui/graphics/geometry.h"
 #include "platform/ui/graphics/ole_picture.h"
 
-namespace panel {
+namespace pictures {
 
 // The decoded picture of `data`. Raises ui::Exception "Could not allocate memory for image"
 // when no memory is left for the copy handed to the service, and "Could not load image.
@@ -26,4 +26,4 @@ int DecodedHeight(const ui::TOlePicture* picture);
 // given the rectangle's bottom-left corner and a negative height.
 void RenderStretched(const ui::TOlePicture& picture, ui::TCanvas& canvas, const ui::TRect& rect);
 
-}  // namespace panel
+}  // namespace pictures

@@ -2,7 +2,7 @@
 
 #include "controls/pictures/picture_decoding.h"
 
-namespace panel {
+namespace pictures {
 
 TRawPicture::TRawPicture() = default;
 TRawPicture::~TRawPicture() = default;
@@ -62,4 +62,4 @@ void TRawPicture::ReadData(ui::TStream& stream) {
 
 void TRawPicture::SaveToStream(ui::TStream& stream) const { data_.SaveToStream(stream); }
 
-}  // namespace panel
+}  // namespace pictures

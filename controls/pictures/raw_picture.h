@@ -10,7 +10,7 @@
 #include "platform/ui/graphics/graphic.h"
 #include "platform/ui/graphics/ole_picture.h"
 
-namespace panel {
+namespace pictures {
 
 class TRawPicture : public ui::TGraphic {
 public:
@@ -58,4 +58,4 @@ protected:
     int pixels_per_inch_y_ = ui::kScreenPixelsPerInch;
 };
 
-}  // namespace panel
+}  // namespace pictures

@@ -18,10 +18,10 @@
 
 namespace {
 
-using panel::MarkupHit;
-using panel::MarkupLayout;
-using panel::MarkupLayoutInputs;
-using panel::MarkupPaintInputs;
+using markup::MarkupHit;
+using markup::MarkupLayout;
+using markup::MarkupLayoutInputs;
+using markup::MarkupPaintInputs;
 
 // A white 32-bit picture whose canvas draws the markup, and the height of one line of its font.
 class MarkupRendererTest : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
     MarkupLayout Layout(const std::string& text, const ui::TRect& rect, MarkupLayoutInputs inputs = {}) {
         inputs.text = text;
         inputs.rect = rect;
-        return panel::LayoutMarkup(Canvas(), inputs);
+        return markup::LayoutMarkup(Canvas(), inputs);
     }
     // Lays the text out and paints it, as a panel does.
     MarkupLayout Paint(const std::string& text, const ui::TRect& rect, const MarkupLayoutInputs& inputs = {},
@@ -81,7 +81,7 @@ protected:
         return Layout(text, rect, inputs);
     }
     // The operations as painted with `paint`.
-    std::vector<panel::MarkupOp> Painted(const MarkupLayout& layout, const MarkupPaintInputs& paint = {}) {
+    std::vector<markup::MarkupOp> Painted(const MarkupLayout& layout, const MarkupPaintInputs& paint = {}) {
         return layout.PaintedOps(paint, Canvas().Brush().Color());
     }
     int WidthIn(const std::string& text, ui::TFontStyles style = {}) {
@@ -194,8 +194,8 @@ TEST_F(MarkupRendererTest, EveryLineTakesSomethingOfTheText) {
         SCOPED_TRACE(c.markup);
         const MarkupLayout layout = Layout(c.markup, ui::Rect(0, 0, 100, 100), inputs);
         std::vector<std::pair<std::string, int>> runs;
-        for (const panel::MarkupOp& op : layout.ops) {
-            if (op.kind == panel::MarkupOpKind::Text && op.font.name != "Symbol")
+        for (const markup::MarkupOp& op : layout.ops) {
+            if (op.kind == markup::MarkupOpKind::Text && op.font.name != "Symbol")
                 runs.emplace_back(op.text, op.rect.Top / gh_);
         }
         EXPECT_EQ(runs, c.runs);
@@ -204,10 +204,10 @@ TEST_F(MarkupRendererTest, EveryLineTakesSomethingOfTheText) {
     }
     // Three list levels leave 64 pixels of 100 beside the bullet, and a 90-pixel picture stands
     // there alone: the words after it go to the next line.
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("big");
-    panel_test::LoadPicture(item->Picture(), panel_test::PngFile(90, 10, ui::clRed));
+    pictures_test::LoadPicture(item->Picture(), pictures_test::PngFile(90, 10, ui::clRed));
     inputs.pictures.container = &container;
     const MarkupLayout pictured =
         Layout("<ul><ul><ul><li><img src=\"big\"> text</li></ul></ul></ul>", ui::Rect(0, 0, 100, 100), inputs);
@@ -219,10 +219,10 @@ TEST_F(MarkupRendererTest, EveryLineTakesSomethingOfTheText) {
 // position stays in range (the sanitizer build stops at a signed overflow) and none wraps back
 // to a negative one; each picture still stands after or below the one before it.
 TEST_F(MarkupRendererTest, PositionsStayInRangeHoweverFarATextReaches) {
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("dot");
-    panel_test::LoadPicture(item->Picture(), panel_test::PngFile(2, 2, ui::clRed));
+    pictures_test::LoadPicture(item->Picture(), pictures_test::PngFile(2, 2, ui::clRed));
     const std::string huge = "<img src=\"dot\" width=\"1000000\" height=\"1000000\">";
     std::string one_line, many_lines;
     for (int i = 0; i < 2200; ++i) {
@@ -241,8 +241,8 @@ TEST_F(MarkupRendererTest, PositionsStayInRangeHoweverFarATextReaches) {
             EXPECT_GE(layout.height, 1000000);
             ui::TRect previous = ui::Rect(0, 0, 0, 0);
             int pictures = 0;
-            for (const panel::MarkupOp& op : layout.ops) {
-                if (op.kind != panel::MarkupOpKind::Picture) continue;
+            for (const markup::MarkupOp& op : layout.ops) {
+                if (op.kind != markup::MarkupOpKind::Picture) continue;
                 ++pictures;
                 EXPECT_GE(op.rect.Left, 0);
                 EXPECT_GE(op.rect.Top, 0);
@@ -410,10 +410,10 @@ TEST_F(MarkupRendererTest, ShadowRotationAndPictures) {
     Clear();
 
     // A GIF's second frame at the pen plus the frame's offset.
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("anim");
-    panel_test::LoadPicture(item->Picture(), panel_test::GifFile(8, 6, panel_test::kThreeFrames));
+    pictures_test::LoadPicture(item->Picture(), pictures_test::GifFile(8, 6, pictures_test::kThreeFrames));
     item->Picture().SetFrame(2);
     options.pictures.container = &container;
     const int width = Paint("<img src=\"anim\">", ui::Rect(30, 10, 200, 120), options, shadow).width;
@@ -439,10 +439,10 @@ TEST_F(MarkupRendererTest, ShadowRotationAndPictures) {
 
 TEST_F(MarkupRendererTest, FontSizesPrefixesAndFocus) {
     auto first_text = [&](const std::string& markup) {
-        for (const panel::MarkupOp& op : Painted(Layout(markup, kWide))) {
-            if (op.kind == panel::MarkupOpKind::Text) return op;
+        for (const markup::MarkupOp& op : Painted(Layout(markup, kWide))) {
+            if (op.kind == markup::MarkupOpKind::Text) return op;
         }
-        return panel::MarkupOp{};
+        return markup::MarkupOp{};
     };
     // SIZE 1 to 5 are the steps 8 to 16 points, any other number points (0 too: the font
     // engine's own size); a value is read as its leading digits, none giving 0.
@@ -529,7 +529,7 @@ TEST_F(MarkupRendererTest, HoverStyleFocusBlinkAndAlternativePictures) {
 }
 
 TEST_F(MarkupRendererTest, BodyPicturesTileAndStandInTheCorners) {
-    panel::THTMLPictureCache cache;  // "RES://A" is a red 5 x 3 picture
+    pictures::THTMLPictureCache cache;  // "RES://A" is a red 5 x 3 picture
     MarkupLayoutInputs options;
     options.pictures.cache = &cache;
     Paint("<body background=\"RES://A\">", ui::Rect(10, 10, 22, 17), options);
@@ -546,10 +546,10 @@ TEST_F(MarkupRendererTest, BodyPicturesTileAndStandInTheCorners) {
 }
 
 // The text operations, in drawing order.
-std::vector<panel::MarkupOp> TextOps(const std::vector<panel::MarkupOp>& ops) {
-    std::vector<panel::MarkupOp> texts;
-    for (const panel::MarkupOp& op : ops) {
-        if (op.kind == panel::MarkupOpKind::Text) texts.push_back(op);
+std::vector<markup::MarkupOp> TextOps(const std::vector<markup::MarkupOp>& ops) {
+    std::vector<markup::MarkupOp> texts;
+    for (const markup::MarkupOp& op : ops) {
+        if (op.kind == markup::MarkupOpKind::Text) texts.push_back(op);
     }
     return texts;
 }
@@ -585,12 +585,12 @@ TEST_F(MarkupRendererTest, AnchorColoursWithAndWithoutHoverStyle) {
         options.hover_color = ui::clYellow;
         options.hover_font_color = ui::clRed;
         options.url_color = ui::clBlue;
-        const std::vector<panel::MarkupOp> texts = TextOps(Painted(layout, options));
+        const std::vector<markup::MarkupOp> texts = TextOps(Painted(layout, options));
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[1].text, " ");
         EXPECT_EQ(texts[1].background, ui::clNone);  // between the anchors: as before them
         EXPECT_EQ(texts[1].font.color, ui::clBlack);
-        const std::pair<const panel::MarkupOp*, Look> anchors[] = {{&texts[0], c.first}, {&texts[2], c.second}};
+        const std::pair<const markup::MarkupOp*, Look> anchors[] = {{&texts[0], c.first}, {&texts[2], c.second}};
         for (const auto& [op, look] : anchors) {
             const std::string where = std::string(c.hover_style ? "hover style" : "plain") + ", hovered " +
                                       std::to_string(c.hovered) + ": " + op->text;
@@ -632,7 +632,7 @@ TEST_F(MarkupRendererTest, BodyIconsStandWhereTheirAttributeSays) {
     for (const Case& c : cases) {
         const MarkupLayout layout = Layout(c.markup, rect, options);
         ASSERT_EQ(layout.ops.size(), 1u) << c.markup;
-        EXPECT_EQ(layout.ops[0].kind, panel::MarkupOpKind::Picture) << c.markup;
+        EXPECT_EQ(layout.ops[0].kind, markup::MarkupOpKind::Picture) << c.markup;
         EXPECT_EQ(layout.ops[0].rect, c.at) << c.markup;
     }
     Paint("<body bgtopright=\"IDX:0\">", rect, options);
@@ -652,8 +652,8 @@ TEST_F(MarkupRendererTest, ListItemsIndentsTypesAndBulletColours) {
     const MarkupLayout two =
         Layout("<ul><li type=\"square\" color=\"clred\">a<li type=\"square\" color=\"clred\">b", kWide);
     std::vector<ui::TRect> bullets;
-    for (const panel::MarkupOp& op : two.ops) {
-        if (op.kind == panel::MarkupOpKind::Bullet) bullets.push_back(op.rect);
+    for (const markup::MarkupOp& op : two.ops) {
+        if (op.kind == markup::MarkupOpKind::Bullet) bullets.push_back(op.rect);
     }
     EXPECT_EQ(bullets,
               (std::vector<ui::TRect>{ui::Rect(0, gh_ + 2, 8, gh_ + 10), ui::Rect(0, 2 * gh_ + 2, 8, 2 * gh_ + 10)}));
@@ -680,11 +680,11 @@ TEST_F(MarkupRendererTest, ListItemsIndentsTypesAndBulletColours) {
     for (const Case& c : cases) {
         Mark mark = Mark::None;
         ui::TColor color = ui::clNone;
-        for (const panel::MarkupOp& op : Painted(Layout(c.markup, kWide))) {
-            if (op.kind == panel::MarkupOpKind::Bullet) {
+        for (const markup::MarkupOp& op : Painted(Layout(c.markup, kWide))) {
+            if (op.kind == markup::MarkupOpKind::Bullet) {
                 mark = Mark::Shape;
                 color = op.color;
-            } else if (op.kind == panel::MarkupOpKind::Text && op.text != "x") {
+            } else if (op.kind == markup::MarkupOpKind::Text && op.text != "x") {
                 mark = Mark::Character;
                 color = op.font.color;
             }
@@ -702,10 +702,10 @@ TEST_F(MarkupRendererTest, ListItemsIndentsTypesAndBulletColours) {
 }
 
 TEST_F(MarkupRendererTest, NaturalSizeLeavesThePicturesStretch) {
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("red");
-    panel_test::LoadPicture(item->Picture(), panel_test::PngFile(8, 6, ui::clRed));
+    pictures_test::LoadPicture(item->Picture(), pictures_test::PngFile(8, 6, ui::clRed));
     MarkupLayoutInputs options;
     options.pictures.container = &container;
     for (const bool stretch : {true, false}) {
@@ -730,8 +730,8 @@ TEST_F(MarkupRendererTest, NaturalSizeLeavesThePicturesStretch) {
 // A resource or a stored picture whose bytes do not decode shows nothing and takes no room, even
 // where WIDTH and HEIGHT give it a size: the text after it starts where the picture would have.
 TEST_F(MarkupRendererTest, PicturesThatDoNotDecodeTakeNoRoom) {
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("garbled");
     ui::TMemoryStream garbage;
     const std::string bytes = "no picture here";
@@ -739,7 +739,7 @@ TEST_F(MarkupRendererTest, PicturesThatDoNotDecodeTakeNoRoom) {
     EXPECT_THROW(item->Picture().LoadFromStream(garbage), ui::Exception);
     EXPECT_TRUE(item->Picture().Empty());
     EXPECT_EQ(item->Picture().Data().Size(), static_cast<std::int64_t>(bytes.size()));  // kept as given
-    panel::THTMLPictureCache cache;
+    pictures::THTMLPictureCache cache;
     MarkupLayoutInputs options;
     options.pictures.container = &container;
     options.pictures.cache = &cache;
@@ -798,7 +798,7 @@ TEST_F(MarkupRendererTest, OneLayoutPaintsSelectedTextsAndSavedBackgroundsAsEach
         paint.url_color = ui::clBlue;
         paint.hover_style = c.hover_style;
         paint.selected = c.selected;
-        const std::vector<panel::MarkupOp> texts = TextOps(Painted(layout, paint));
+        const std::vector<markup::MarkupOp> texts = TextOps(Painted(layout, paint));
         ASSERT_EQ(texts.size(), 3u) << c.what;
         const Run runs[] = {c.x, c.y, c.z};
         for (std::size_t i = 0; i < 3; ++i) {
@@ -807,7 +807,7 @@ TEST_F(MarkupRendererTest, OneLayoutPaintsSelectedTextsAndSavedBackgroundsAsEach
         }
     }
     // A paragraph's colour is its text cells' background too.
-    const std::vector<panel::MarkupOp> paragraph = TextOps(Painted(Layout("<p bgcolor=\"#FFFF00\">x</p>", kWide)));
+    const std::vector<markup::MarkupOp> paragraph = TextOps(Painted(Layout("<p bgcolor=\"#FFFF00\">x</p>", kWide)));
     ASSERT_EQ(paragraph.size(), 1u);
     EXPECT_EQ(paragraph[0].background, ui::clYellow);
     // Selected, the FONT colour stays unused and the BODY background is not painted.
@@ -815,7 +815,7 @@ TEST_F(MarkupRendererTest, OneLayoutPaintsSelectedTextsAndSavedBackgroundsAsEach
     MarkupPaintInputs selected;
     selected.selected = true;
     for (const bool is_selected : {false, true}) {
-        const std::vector<panel::MarkupOp> ops = Painted(body, is_selected ? selected : MarkupPaintInputs{});
+        const std::vector<markup::MarkupOp> ops = Painted(body, is_selected ? selected : MarkupPaintInputs{});
         ASSERT_EQ(ops.size(), is_selected ? 1u : 2u);
         EXPECT_EQ(ops.back().font.color, is_selected ? ui::clBlack : ui::clRed);
     }
@@ -833,8 +833,8 @@ TEST_F(MarkupRendererTest, TheFocusOutlineFollowsTheFocusedAnchorOverItsLines) {
         MarkupPaintInputs paint;
         paint.focus_anchor = focus;
         std::vector<ui::TRect> rects;
-        for (const panel::MarkupOp& op : Painted(layout, paint)) {
-            if (op.kind == panel::MarkupOpKind::FocusRect) rects.push_back(op.rect);
+        for (const markup::MarkupOp& op : Painted(layout, paint)) {
+            if (op.kind == markup::MarkupOpKind::FocusRect) rects.push_back(op.rect);
         }
         return rects;
     };

@@ -47,9 +47,9 @@ TEST(MarkupColors, NamesSystemColoursAndHexValues) {
         {"#FF00001", 0},
         {"", ui::clNone},
     };
-    for (const Case& c : cases) EXPECT_EQ(panel::MarkupColor(c.value), c.color) << c.value;
-    EXPECT_EQ(panel::ColorFromMarkupName("clred"), panel::ColorFromMarkupHex("#FF0000"));
-    EXPECT_EQ(panel::ColorFromMarkupName("CLRED"), 0u);  // the caller lower-cases
+    for (const Case& c : cases) EXPECT_EQ(markup::MarkupColor(c.value), c.color) << c.value;
+    EXPECT_EQ(markup::ColorFromMarkupName("clred"), markup::ColorFromMarkupHex("#FF0000"));
+    EXPECT_EQ(markup::ColorFromMarkupName("CLRED"), 0u);  // the caller lower-cases
 }
 
 TEST(MarkupText, PlainTextDropsTagsAndHiddenParts) {
@@ -69,15 +69,15 @@ TEST(MarkupText, PlainTextDropsTagsAndHiddenParts) {
         {"<b>x</b> < tail <i> end", "x  end"},  // "<" to the next ">" is a tag
         {"&amp; stays", "&amp; stays"},
     };
-    for (const Case& c : cases) EXPECT_EQ(panel::MarkupToPlainText(c.markup), c.plain) << c.markup;
+    for (const Case& c : cases) EXPECT_EQ(markup::MarkupToPlainText(c.markup), c.plain) << c.markup;
 }
 
 TEST(MarkupText, EntitiesBeforeLayoutAndInsideRuns) {
     std::string text = "a&amp;b &quot;q&quot; &copy;&euro;&trade;&sect;&permil;&reg;&para;";
-    EXPECT_TRUE(panel::ReplaceMarkupEntities(text));
+    EXPECT_TRUE(markup::ReplaceMarkupEntities(text));
     EXPECT_EQ(text, "a&&b \"q\" \xC2\xA9\xE2\x82\xAC\xE2\x84\xA2\xC2\xA7\xE2\x80\xB0\xC2\xAE\xC2\xB6");
-    EXPECT_FALSE(panel::ReplaceMarkupEntities(text));
-    EXPECT_EQ(panel::ReplaceRunEntities("&lt;b&gt;&nbsp;x"), "<b> x");
+    EXPECT_FALSE(markup::ReplaceMarkupEntities(text));
+    EXPECT_EQ(markup::ReplaceRunEntities("&lt;b&gt;&nbsp;x"), "<b> x");
 }
 
 TEST(MarkupGradient, SixtyFourStripesOfRoundedColours) {
@@ -87,7 +87,7 @@ TEST(MarkupGradient, SixtyFourStripesOfRoundedColours) {
     bitmap.Canvas().Brush().SetColor(ui::clWhite);
     bitmap.Canvas().FillRect(ui::Rect(0, 0, 140, 80));
     // 128 pixels in 64 stripes of 2: stripe i has red round(i * 255 / 64).
-    panel::GradientFill(bitmap.Canvas(), ui::clBlack, ui::clRed, true, ui::Rect(4, 2, 132, 10), 64, ui::clNone);
+    markup::GradientFill(bitmap.Canvas(), ui::clBlack, ui::clRed, true, ui::Rect(4, 2, 132, 10), 64, ui::clNone);
     for (int i : {0, 1, 2, 31, 63}) {
         const auto red = static_cast<std::uint8_t>(ui::Round(i * 255.0 / 64));
         EXPECT_EQ(bitmap.Canvas().Pixels(4 + 2 * i, 2), ui::MakeColor(red, 0, 0)) << i;
@@ -96,11 +96,11 @@ TEST(MarkupGradient, SixtyFourStripesOfRoundedColours) {
     EXPECT_EQ(bitmap.Canvas().Pixels(132, 5), ui::clWhite);
     EXPECT_EQ(bitmap.Canvas().Pixels(3, 5), ui::clWhite);
     // Top to bottom, and no steps at all meaning one.
-    panel::GradientFill(bitmap.Canvas(), ui::clBlue, ui::clLime, false, ui::Rect(0, 20, 10, 84), 64, ui::clNone);
+    markup::GradientFill(bitmap.Canvas(), ui::clBlue, ui::clLime, false, ui::Rect(0, 20, 10, 84), 64, ui::clNone);
     EXPECT_EQ(bitmap.Canvas().Pixels(5, 20), ui::clBlue);
     // Row 79 is stripe 59 (one row each): green round(59 * 255 / 64), blue 255 less that.
     EXPECT_EQ(bitmap.Canvas().Pixels(5, 79), ui::MakeColor(0, 235, 20));
-    panel::GradientFill(bitmap.Canvas(), ui::clNavy, ui::clRed, true, ui::Rect(20, 20, 30, 30), 0, ui::clYellow);
+    markup::GradientFill(bitmap.Canvas(), ui::clNavy, ui::clRed, true, ui::Rect(20, 20, 30, 30), 0, ui::clYellow);
     EXPECT_EQ(bitmap.Canvas().Pixels(25, 25), ui::clNavy);
     EXPECT_EQ(bitmap.Canvas().Pixels(20, 20), ui::clYellow);  // the border
 }
@@ -113,21 +113,21 @@ TEST(MarkupPictures, SourcesResolveInOrder) {
     image.SetSize(10, 7);
     images.Add(image);
     images.Add(image);
-    panel::TPictureContainer container(nullptr);
-    panel::TPictureItem* item = container.Items().Add();
+    pictures::TPictureContainer container(nullptr);
+    pictures::TPictureItem* item = container.Items().Add();
     item->SetName("Logo");
-    panel_test::LoadPicture(item->Picture(), panel_test::PngFile(6, 4, ui::clRed));
+    pictures_test::LoadPicture(item->Picture(), pictures_test::PngFile(6, 4, ui::clRed));
     container.Items().Add()->SetName("Blank");
-    panel::THTMLPictureCache cache;
-    const panel::MarkupPictureSources sources{&images, &container, &cache};
+    pictures::THTMLPictureCache cache;
+    const markup::MarkupPictureSources sources{&images, &container, &cache};
 
     struct Case {
         const char* source;
-        panel::MarkupPictureKind kind;
+        markup::MarkupPictureKind kind;
         ui::TSize size;
         int image_index = 0;
     };
-    using K = panel::MarkupPictureKind;
+    using K = markup::MarkupPictureKind;
     // An image number is its leading digits, 0 when there are none.
     const Case cases[] = {
         {"IDX:1", K::ImageList, {10, 7}, 1},
@@ -150,7 +150,7 @@ TEST(MarkupPictures, SourcesResolveInOrder) {
         {"C:pic", K::None, {0, 0}},
     };
     for (const Case& c : cases) {
-        const panel::MarkupPicture p = panel::ResolveMarkupPicture(c.source, sources);
+        const markup::MarkupPicture p = markup::ResolveMarkupPicture(c.source, sources);
         EXPECT_EQ(p.kind, c.kind) << c.source;
         EXPECT_EQ(p.size, c.size) << c.source;
         if (c.kind == K::ImageList) {
@@ -158,7 +158,7 @@ TEST(MarkupPictures, SourcesResolveInOrder) {
         }
     }
     EXPECT_EQ(cache.Count(), 2);  // the resource and the internet address, each loaded once
-    EXPECT_EQ(panel::ResolveMarkupPicture("IDX:0", {}).kind, K::None);
+    EXPECT_EQ(markup::ResolveMarkupPicture("IDX:0", {}).kind, K::None);
 }
 
 // The pixels a drawing puts on a white 40 x 40 picture.
@@ -204,23 +204,23 @@ TEST(MarkupPictures, ShellIconSizesAndNumbersNeedNoFile) {
     ASSERT_NE(folder, document);  // else the cases below could not tell them apart
 
     ui::TSize size;
-    EXPECT_EQ(Drawn([&](ui::TCanvas& c) { size = panel::DrawShellIcon(c, 0, 0, true, true, false, 1.0, "3"); }),
+    EXPECT_EQ(Drawn([&](ui::TCanvas& c) { size = markup::DrawShellIcon(c, 0, 0, true, true, false, 1.0, "3"); }),
               folder);
     EXPECT_EQ(size, (ui::TSize{32, 32}));
     // Asked only for its size, nothing is drawn.
     const QImage measured =
-        Drawn([&](ui::TCanvas& c) { size = panel::DrawShellIcon(c, 0, 0, false, false, false, 1.0, "x.txt"); });
+        Drawn([&](ui::TCanvas& c) { size = markup::DrawShellIcon(c, 0, 0, false, false, false, 1.0, "x.txt"); });
     EXPECT_EQ(size, (ui::TSize{16, 16}));
     EXPECT_TRUE(InkBounds(measured).IsEmpty());
     // A small icon at its place and within its 16 x 16.
     const QImage small =
-        Drawn([&](ui::TCanvas& c) { size = panel::DrawShellIcon(c, 5, 7, false, true, false, 1.0, "4"); });
+        Drawn([&](ui::TCanvas& c) { size = markup::DrawShellIcon(c, 5, 7, false, true, false, 1.0, "4"); });
     EXPECT_EQ(size, (ui::TSize{16, 16}));
     EXPECT_EQ(small, Drawn([](ui::TCanvas& c) { ui::DrawShellStockIcon(c, 5, 7, false, 4); }));
     EXPECT_TRUE(InkOnlyIn(small, ui::Rect(5, 7, 21, 23)));
     // Printing draws the large icon through a bitmap scaled by the factor: 16 x 16 at (4, 4).
     const QImage printed =
-        Drawn([&](ui::TCanvas& c) { size = panel::DrawShellIcon(c, 4, 4, true, true, true, 0.5, "/"); });
+        Drawn([&](ui::TCanvas& c) { size = markup::DrawShellIcon(c, 4, 4, true, true, true, 0.5, "/"); });
     EXPECT_EQ(size, (ui::TSize{32, 32}));
     EXPECT_TRUE(InkOnlyIn(printed, ui::Rect(4, 4, 20, 20)));
 }

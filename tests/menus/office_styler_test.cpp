@@ -349,12 +349,20 @@ TEST_F(OfficeFixture, ThemeAdaptationFollowsTheColourScheme) {
         styles.active = row.active;
         styles.color_scheme = row.scheme;
         styler->SetStyle(TOfficeStyle::osVista);
-        styler->NotifierWindow().WindowProc(theme::WM_THEMECHANGED);
+        styler->NotifierWindow().WndProc(theme::WM_THEMECHANGED);
         EXPECT_EQ(styler->Style(), row.style) << row.scheme;
     }
+    // A binding without the theme-name entry point tells no scheme: the plain look.
+    styles.active = true;
+    styles.color_scheme = "Metallic";
+    styles.missing = {"GetCurrentThemeName"};
+    styler->SetStyle(TOfficeStyle::osVista);
+    styler->NotifierWindow().WndProc(theme::WM_THEMECHANGED);
+    EXPECT_EQ(styler->Style(), TOfficeStyle::osOfficeXP);
+    styles.missing.clear();
     styler->SetAutoThemeAdapt(false);
     styler->SetStyle(TOfficeStyle::osVista);
-    styler->NotifierWindow().WindowProc(theme::WM_THEMECHANGED);
+    styler->NotifierWindow().WndProc(theme::WM_THEMECHANGED);
     EXPECT_EQ(styler->Style(), TOfficeStyle::osVista);
 }
 

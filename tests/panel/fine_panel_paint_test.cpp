@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/panel/color_scheme.h"
 #include "controls/panel/fine_panel.h"
 #include "controls/panel/panel_unit.h"
+#include "platform/theme/color_scheme.h"
 #include "platform/theme/fake_visual_styles.h"
 #include "platform/theme/visual_styles.h"
 #include "platform/ui/controls/imagelist.h"
@@ -421,7 +421,7 @@ TEST_F(PanelPaintTest, BodyTextFollowsItsVerticalAlignment) {
 }
 
 TEST_F(PanelPaintTest, BackgroundPictureAtEachPosition) {
-    panel_test::LoadPicture(panel.Background(), panel_test::PngFile(10, 10, 0x0000FF));
+    pictures_test::LoadPicture(panel.Background(), pictures_test::PngFile(10, 10, 0x0000FF));
     ASSERT_FALSE(panel.Background().Empty());
     struct Case {
         TBackGroundPosition position;
@@ -555,14 +555,14 @@ TEST_F(ThemedPanelPaintTest, ColourSchemeOfTheActiveStyle) {
                                                 {"normalcolor", 0}, {"Royale", 0},    {"", 0}};
     for (auto [scheme, expected] : rows) {
         styles.color_scheme = scheme;
-        EXPECT_EQ(CurrentColorScheme(), expected) << scheme;
+        EXPECT_EQ(theme::CurrentColorScheme(), expected) << scheme;
     }
     styles.color_scheme = "Metallic";
     styles.missing = {"GetCurrentThemeName"};
-    EXPECT_EQ(CurrentColorScheme(), 0);
+    EXPECT_EQ(theme::CurrentColorScheme(), 0);
     styles.missing.clear();
     styles.active = false;
-    EXPECT_EQ(CurrentColorScheme(), 0);
+    EXPECT_EQ(theme::CurrentColorScheme(), 0);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(FinePanelTest, HeightAndWidthKeepTheExpandedExtentOnlyAlongTheCaption) {
 
 TEST_F(FinePanelTest, FreeingAReferencedComponentClearsTheReference) {
     auto* images = new ui::TImageList(&owner);
-    auto* container = new TPictureContainer(&owner);
+    auto* container = new pictures::TPictureContainer(&owner);
     auto* styler = new TFinePanelStyler(&owner);
     panel->SetImages(images);
     panel->SetPictureContainer(container);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/panel_input.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/redraw.h"
 #include "tests/support/input.h"
@@ -317,7 +317,7 @@ TEST_F(PanelGroupTest, APanelFreedByItsResizeWhileArrangedIsLeftOut) {
         SCOPED_TRACE(static_cast<int>(style));
         MakeGroup(300, 400, {{0, 40}, {50, 40}, {100, 40}}, 1, style);
         TFinePanel* doomed = panels_[1];
-        const TControlWatchList alive(doomed);
+        ui::TControlWatchList alive(doomed);
         doomed->OnResize = [&](ui::TPersistent*) { delete doomed; };
         if (style == TGroupStyle::gsVertical)
             group_->SetHorzPadding(10);  // narrower panels
@@ -348,7 +348,7 @@ TEST_F(PanelGroupTest, AChildFreedByItsResizeWhileNudgedIsLeftAlone) {
     };
     ui::TCustomControl* doomed = child(4);
     ui::TCustomControl* after = child(50);
-    const TControlWatchList alive(doomed);
+    ui::TControlWatchList alive(doomed);
     doomed->OnResize = [&](ui::TPersistent*) { delete doomed; };
     int resizes = 0;
     after->OnResize = [&](ui::TPersistent*) { ++resizes; };
@@ -415,8 +415,8 @@ TEST_F(PanelGroupTest, AGroupFreedByAHandlerOfItsArrangementIsNotReadAgain) {
 
 TEST_F(PanelGroupTest, PanelsFreedWhileListedAreFreedOnce) {
     MakeGroup(300, 400, {{0, 40}, {50, 40}, {100, 40}});
-    std::vector<std::unique_ptr<TControlWatchList>> alive;
-    for (auto* p : panels_) alive.push_back(std::make_unique<TControlWatchList>(p));
+    std::vector<std::unique_ptr<ui::TControlWatchList>> alive;
+    for (auto* p : panels_) alive.push_back(std::make_unique<ui::TControlWatchList>(p));
 
     delete panels_[0];  // by its owner's hand
     EXPECT_EQ(group_->PanelList().size(), 2u);

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "controls/markup/markup_renderer.h"
-#include "controls/panel/control_watch_list.h"
 #include "controls/panel/fine_panel.h"
 #include "controls/panel/panel_input.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/deferred_release.h"
 #include "platform/ui/controls/services.h"
 #include "tests/support/input.h"
@@ -133,7 +133,7 @@ TEST_F(PanelInputTest, APanelFreedDuringItsAnimationStopsIt) {
             QMetaObject::invokeMethod(
                 qApp, [doomed] { delete doomed; }, Qt::QueuedConnection);
     };
-    const TControlWatchList alive(panel_);
+    ui::TControlWatchList alive(panel_);
     panel_->SetCollaps(true);
     EXPECT_FALSE(alive.Contains(doomed));
     EXPECT_EQ(steps, 1);
@@ -154,7 +154,7 @@ TEST_F(PanelInputTest, APanelFreedByTheCollapseItsClickStartedIsNotReadAgain) {
         QMetaObject::invokeMethod(
             qApp, [doomed] { delete doomed; }, Qt::QueuedConnection);
     };
-    const TControlWatchList alive(panel_);
+    ui::TControlWatchList alive(panel_);
     const ui::TPoint button = Centre(MinMaxButtonRect(*panel_));
     ASSERT_TRUE(ui::TRect({0, 0, panel_->Width() - 2, 20}).Contains(button));
     test_support::Click(*panel_, button);
@@ -312,7 +312,7 @@ TEST_F(PanelInputTest, APanelFreedByAnyOfItsEventsIsNotReadAgain) {
             panel_ = nullptr;
             delete sender;
         });
-        const TControlWatchList alive(doomed);
+        ui::TControlWatchList alive(doomed);
         c.act(*doomed);
         EXPECT_EQ(freed, 1);
         EXPECT_FALSE(alive.Contains(doomed));
@@ -347,7 +347,7 @@ TEST_F(PanelInputTest, CloseButtonHidesAndTellsAndFreeOnCloseFreesAfterTheEvent)
     TFinePanel* second = MakePanel();
     second->Caption().SetCloseButton(true);
     second->SetFreeOnClose(true);
-    const TControlWatchList alive(second);
+    ui::TControlWatchList alive(second);
     test_support::Click(*second, Centre(CloseButtonRect(*second)));
     // The mouse-up has returned: the panel is off its host, and freed with the deferred deletions.
     ASSERT_TRUE(alive.Contains(second));
@@ -594,12 +594,12 @@ TEST_F(PanelInputTest, AutoSizeFitsThePanelToItsText) {
     // The text's extent as the renderer measures it, with no width limit.
     ui::TCanvas& canvas = panel_->Canvas();
     canvas.SetFont(panel_->Font());
-    MarkupLayoutInputs inputs;
+    markup::MarkupLayoutInputs inputs;
     inputs.text = panel_->Text();
     inputs.rect = ui::TRect{0, 0, 0xFFFF, 0xFFFF};
     inputs.all_lines = true;
     inputs.word_wrap = true;  // the body text wraps unless Ellipsis is set
-    const MarkupLayout measured = LayoutMarkup(canvas, inputs);
+    const markup::MarkupLayout measured = markup::LayoutMarkup(canvas, inputs);
     const int tw = measured.width + 4, th = measured.height + 4;  // 2 x BorderWidth
 
     panel_->AutoSize().SetEnabled(true);           // sizes at once

@@ -42,7 +42,7 @@ struct Scene {
     theme::FakeVisualStyles styles;
     theme::ScopedVisualStyles scoped{styles};
     ui::TImageList images{nullptr};
-    TPictureContainer container{nullptr};
+    pictures::TPictureContainer container{nullptr};
     TFinePanel panel{nullptr};
 };
 
@@ -88,9 +88,9 @@ TEST(PanelLayout, EveryChangeThatMovesAPartReachesTheNextPaint) {
          [](Scene& t) { t.styles.active = false; }},
         // The background picture's size places it.
         {"Background picture", [](Scene& t) { t.panel.SetBackgroundPosition(TBackGroundPosition::bpBottomRight); },
-         [](Scene& t) { panel_test::LoadPicture(t.panel.Background(), panel_test::PngFile(10, 10, 0xFF)); }},
+         [](Scene& t) { pictures_test::LoadPicture(t.panel.Background(), pictures_test::PngFile(10, 10, 0xFF)); }},
         {"BackgroundPosition",
-         [](Scene& t) { panel_test::LoadPicture(t.panel.Background(), panel_test::PngFile(10, 10, 0xFF)); },
+         [](Scene& t) { pictures_test::LoadPicture(t.panel.Background(), pictures_test::PngFile(10, 10, 0xFF)); },
          [](Scene& t) { t.panel.SetBackgroundPosition(TBackGroundPosition::bpCenter); }},
         // The image list: set, resized, grown.
         {"Images", [](Scene& t) { t.panel.StatusBar().SetVisible(true), t.panel.StatusBar().SetImageIndex(0); },
@@ -112,7 +112,7 @@ TEST(PanelLayout, EveryChangeThatMovesAPartReachesTheNextPaint) {
              t.panel.SetPictureContainer(&t.container);
          },
          [](Scene& t) {
-             panel_test::LoadPicture(t.container.Items().Items(0)->Picture(), panel_test::PngFile(8, 40, 0xFF));
+             pictures_test::LoadPicture(t.container.Items().Items(0)->Picture(), pictures_test::PngFile(8, 40, 0xFF));
          }},
         {"Container item",
          [](Scene& t) {
@@ -121,8 +121,8 @@ TEST(PanelLayout, EveryChangeThatMovesAPartReachesTheNextPaint) {
              t.panel.SetPictureContainer(&t.container);
          },
          [](Scene& t) {
-             TPictureItem* item = t.container.Items().Add();
-             panel_test::LoadPicture(item->Picture(), panel_test::PngFile(8, 40, 0xFF));
+             pictures::TPictureItem* item = t.container.Items().Add();
+             pictures_test::LoadPicture(item->Picture(), pictures_test::PngFile(8, 40, 0xFF));
              item->SetName("tall");
          }},
         // The status bar and what it holds.

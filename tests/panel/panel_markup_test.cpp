@@ -57,12 +57,12 @@ TEST(PanelMarkup, TheStatusBarShowsTheHoveredCaptionAnchor) {
 }
 
 // A container that counts how often its pictures are looked up by name.
-class CountingContainer : public TPictureContainer {
+class CountingContainer : public pictures::TPictureContainer {
 public:
-    using TPictureContainer::TPictureContainer;
-    THTMLPicture* FindPicture(const std::string& name) override {
+    using pictures::TPictureContainer::TPictureContainer;
+    pictures::THTMLPicture* FindPicture(const std::string& name) override {
         ++lookups;
-        return TPictureContainer::FindPicture(name);
+        return pictures::TPictureContainer::FindPicture(name);
     }
     int lookups = 0;
 };
@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         item_ = container_.Items().Add();
         item_->SetName("pic");
-        panel_test::LoadPicture(item_->Picture(), panel_test::PngFile(8, 8, ui::clRed));
+        pictures_test::LoadPicture(item_->Picture(), pictures_test::PngFile(8, 8, ui::clRed));
         panel_.SetBounds(0, 0, 300, 200);
         panel_.SetBevelOuter(ui::TBevelCut::bvNone);
         panel_.SetHover(true);
@@ -84,7 +84,7 @@ protected:
     }
     const bool application_ = (test_support::EnsureApplication(), true);  // before the panel
     CountingContainer container_{nullptr};
-    TPictureItem* item_ = nullptr;
+    pictures::TPictureItem* item_ = nullptr;
     TFinePanel panel_{nullptr};
 };
 
@@ -126,7 +126,7 @@ TEST_F(PanelMarkupCacheTest, WhatTheTextIsLaidOutFromChangedAfterAPaintShowsOnTh
     EXPECT_TRUE(AnyPixel(RenderControl(panel_), first_picture, ui::clRed));
 
     // A larger picture in the item moves everything after it.
-    panel_test::LoadPicture(item_->Picture(), panel_test::PngFile(16, 16, ui::clLime));
+    pictures_test::LoadPicture(item_->Picture(), pictures_test::PngFile(16, 16, ui::clLime));
     const QImage larger = RenderControl(panel_);
     EXPECT_EQ(PixelAt(larger, text.Left + 28, text.Top + 12), ui::clLime);  // inside the second picture
     EXPECT_FALSE(AnyPixel(larger, first_picture, ui::clRed));

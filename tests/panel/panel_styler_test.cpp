@@ -232,7 +232,7 @@ TEST(FinePanelStyler, TheThemeBroadcastReappliesAnAdaptingStyler) {
     theme::ScopedVisualStyles scoped(fake);
     StyledForm f;
 
-    TThemeNotifierWindow& window = f.styler->NotifierWindow();
+    theme::TThemeNotifierWindow& window = f.styler->NotifierWindow();
     EXPECT_EQ(window.Parent(), f.form.get());
     EXPECT_FALSE(window.Visible());
     EXPECT_EQ(window.Owner(), f.styler);

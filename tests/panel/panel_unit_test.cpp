@@ -6,9 +6,9 @@
 
 #include "controls/panel/panel_group.h"
 #include "controls/panel/panel_unit.h"
-#include "controls/panel/windows_version.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/system_info.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/theme/fake_visual_styles.h"
 #include "platform/theme/visual_styles.h"
 #include "tests/support/render.h"
@@ -61,9 +61,9 @@ TEST(VisualStylesBinding, ThePanelUnitBindsTheLibraryForItsLifetime) {
 // The version test reads the kernel exports the menus read: this platform's stand-in exports
 // the newer locale query, and a system without it is the older generation.
 TEST(WindowsVersion, FollowsTheKernelExportOfTheNewerLocaleQuery) {
-    EXPECT_EQ(panel::IsVistaOrLater(), kernel::KernelExports("GetLocaleInfoEx"));
-    EXPECT_TRUE(panel::IsVistaOrLater());
-    EXPECT_FALSE(panel::IsVistaOrLater([](const std::string& name) { return name == "GetTickCount"; }));
+    EXPECT_EQ(theme::IsVistaOrLater(), kernel::KernelExports("GetLocaleInfoEx"));
+    EXPECT_TRUE(theme::IsVistaOrLater());
+    EXPECT_FALSE(theme::IsVistaOrLater([](const std::string& name) { return name == "GetTickCount"; }));
     // The group turns its own double buffering off on the newer generation.
     test_support::EnsureApplication();
     panel::TFinePanelGroup group(nullptr);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using panel::TFineImage;
+using pictures::TFineImage;
 
 class FineImageTest : public ::testing::Test {
 protected:
@@ -20,12 +20,12 @@ protected:
 };
 
 TEST_F(FineImageTest, PngReportsItsSizeAndSavesItsBytesUnchanged) {
-    const std::vector<std::uint8_t> png = panel_test::PngFile(37, 23, ui::clRed);
+    const std::vector<std::uint8_t> png = pictures_test::PngFile(37, 23, ui::clRed);
     TFineImage image;
     int changes = 0;
     image.OnChange = [&](ui::TPersistent*) { ++changes; };
     ui::TMemoryStream in;
-    panel_test::SetBytes(in, png);
+    pictures_test::SetBytes(in, png);
     image.LoadFromStream(in);
     EXPECT_FALSE(image.Empty());
     EXPECT_EQ(image.Width(), 37);
@@ -39,7 +39,7 @@ TEST_F(FineImageTest, PngReportsItsSizeAndSavesItsBytesUnchanged) {
 TEST_F(FineImageTest, DrawsStretchedIntoTheRectangle) {
     TFineImage image;
     ui::TMemoryStream in;
-    panel_test::SetBytes(in, panel_test::PngFile(2, 2, ui::clBlue));
+    pictures_test::SetBytes(in, pictures_test::PngFile(2, 2, ui::clBlue));
     image.LoadFromStream(in);
     ui::TBitmap target;
     target.SetSize(20, 20);
@@ -53,7 +53,7 @@ TEST_F(FineImageTest, DrawsStretchedIntoTheRectangle) {
 }
 
 TEST_F(FineImageTest, CorruptOrMissingFileGivesAnEmptyImageThatDrawsNothing) {
-    for (const std::string& path : {panel_test::WriteTempFile("corrupt.png", {0x89, 'P', 'N', 'G', 1, 2, 3}),
+    for (const std::string& path : {pictures_test::WriteTempFile("corrupt.png", {0x89, 'P', 'N', 'G', 1, 2, 3}),
                                     std::string("/nonexistent/picture.png")}) {
         TFineImage image;
         EXPECT_NO_THROW(image.LoadFromFile(path)) << path;
@@ -71,7 +71,7 @@ TEST_F(FineImageTest, CorruptOrMissingFileGivesAnEmptyImageThatDrawsNothing) {
 TEST_F(FineImageTest, UnreadableStreamRaisesTheDecodingMessage) {
     TFineImage image;
     ui::TMemoryStream in;
-    panel_test::SetBytes(in, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+    pictures_test::SetBytes(in, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
     try {
         image.LoadFromStream(in);
         FAIL() << "no exception";

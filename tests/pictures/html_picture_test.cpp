@@ -11,19 +11,19 @@
 
 namespace {
 
-using panel::THTMLPicture;
-using panel::THTMLPictureCache;
-using panel_test::kThreeFrames;
+using pictures::THTMLPicture;
+using pictures::THTMLPictureCache;
+using pictures_test::kThreeFrames;
 
 class HtmlPictureTest : public ::testing::Test {
 protected:
     void SetUp() override { test_support::EnsureApplication(); }
 };
 
-using panel_test::LoadPicture;
+using pictures_test::LoadPicture;
 
 TEST_F(HtmlPictureTest, SecondFrameShowsItsColourAtItsOffset) {
-    const std::vector<std::uint8_t> gif = panel_test::GifFile(8, 6, kThreeFrames);
+    const std::vector<std::uint8_t> gif = pictures_test::GifFile(8, 6, kThreeFrames);
     THTMLPicture picture;
     LoadPicture(picture, gif);
     EXPECT_EQ(picture.FrameCount(), 3);
@@ -57,21 +57,21 @@ TEST_F(HtmlPictureTest, SecondFrameShowsItsColourAtItsOffset) {
 }
 
 TEST_F(HtmlPictureTest, FrameSelectionKeepsTheHeaderAndTheDataFromTheMarkerOn) {
-    const std::vector<std::uint8_t> gif = panel_test::GifFile(8, 6, kThreeFrames);
-    const std::vector<std::size_t> markers = panel_test::GifMarkerOffsets(8, 6, kThreeFrames);
+    const std::vector<std::uint8_t> gif = pictures_test::GifFile(8, 6, kThreeFrames);
+    const std::vector<std::size_t> markers = pictures_test::GifMarkerOffsets(8, 6, kThreeFrames);
     ASSERT_EQ(markers.size(), 3u);
-    const panel::GifFrameSelection two = panel::SelectGifFrame(gif, 2);
+    const pictures::GifFrameSelection two = pictures::SelectGifFrame(gif, 2);
     std::vector<std::uint8_t> expected(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(markers[0]));
     expected.insert(expected.end(), gif.begin() + static_cast<std::ptrdiff_t>(markers[1]), gif.end());
     EXPECT_EQ(two.data, expected);
-    const panel::GifFrameSelection beyond = panel::SelectGifFrame(gif, 5);
+    const pictures::GifFrameSelection beyond = pictures::SelectGifFrame(gif, 5);
     EXPECT_EQ(beyond.data,
               std::vector<std::uint8_t>(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(markers[0])));
 }
 
 TEST_F(HtmlPictureTest, FrameBeyondTheCountRaises) {
     THTMLPicture picture;
-    LoadPicture(picture, panel_test::GifFile(8, 6, kThreeFrames));
+    LoadPicture(picture, pictures_test::GifFile(8, 6, kThreeFrames));
     try {
         picture.SetFrame(5);
         FAIL() << "no exception";
@@ -82,7 +82,7 @@ TEST_F(HtmlPictureTest, FrameBeyondTheCountRaises) {
 
 TEST_F(HtmlPictureTest, AFrameThatDoesNotDecodeLeavesTheShownFrameWhereItWas) {
     THTMLPicture picture;
-    LoadPicture(picture, panel_test::GifFile(8, 6, kThreeFrames));
+    LoadPicture(picture, pictures_test::GifFile(8, 6, kThreeFrames));
     picture.SetFrame(2);
     EXPECT_THROW(picture.SetFrame(5), ui::Exception);
     // Still frame 2's picture (3 x 2), so still at frame 2's place on the 8 x 6 screen.
@@ -102,12 +102,12 @@ TEST_F(HtmlPictureTest, AFrameThatDoesNotDecodeLeavesTheShownFrameWhereItWas) {
 }
 
 TEST_F(HtmlPictureTest, StreamLoadsTakeEveryByteWhereverThePositionStands) {
-    const std::vector<std::uint8_t> png = panel_test::PngFile(4, 3, ui::clRed);
+    const std::vector<std::uint8_t> png = pictures_test::PngFile(4, 3, ui::clRed);
     const std::int64_t size = static_cast<std::int64_t>(png.size());
     for (const std::int64_t position : {std::int64_t{0}, size / 2, size}) {
         for (const bool read_data : {false, true}) {
             ui::TMemoryStream stream;
-            panel_test::SetBytes(stream, png);
+            pictures_test::SetBytes(stream, png);
             stream.SetPosition(position);
             THTMLPicture picture;
             int changes = 0;
@@ -127,13 +127,13 @@ TEST_F(HtmlPictureTest, StreamLoadsTakeEveryByteWhereverThePositionStands) {
 TEST_F(HtmlPictureTest, TruncatedGifIsReadWithinItsBytes) {
     // Every prefix of the file: counting and selecting frames never reads past the data's end
     // (the sanitizer build checks), and a marker whose image descriptor is cut off does not count.
-    const std::vector<std::uint8_t> gif = panel_test::GifFile(8, 6, kThreeFrames);
-    const std::vector<std::size_t> markers = panel_test::GifMarkerOffsets(8, 6, kThreeFrames);
+    const std::vector<std::uint8_t> gif = pictures_test::GifFile(8, 6, kThreeFrames);
+    const std::vector<std::size_t> markers = pictures_test::GifMarkerOffsets(8, 6, kThreeFrames);
     for (std::size_t n = 0; n <= gif.size(); ++n) {
         const std::vector<std::uint8_t> cut(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(n));
         int whole = 0;
         for (std::size_t m : markers) whole += (m + 18 <= n) ? 1 : 0;
-        EXPECT_EQ(panel::CountGifFrameMarkers(cut), whole) << n;
+        EXPECT_EQ(pictures::CountGifFrameMarkers(cut), whole) << n;
         THTMLPicture picture;
         try {
             LoadPicture(picture, cut);
@@ -145,19 +145,19 @@ TEST_F(HtmlPictureTest, TruncatedGifIsReadWithinItsBytes) {
 
 TEST_F(HtmlPictureTest, PngHasNoFramesAndItsOwnSizeAsAnimationSize) {
     THTMLPicture picture;
-    LoadPicture(picture, panel_test::PngFile(37, 23, ui::clRed));
+    LoadPicture(picture, pictures_test::PngFile(37, 23, ui::clRed));
     EXPECT_EQ(picture.FrameCount(), -1);
     EXPECT_EQ(picture.AnimationWidth(), 37);
     EXPECT_EQ(picture.AnimationHeight(), 23);
     // New data forgets the count of the old.
-    LoadPicture(picture, panel_test::GifFile(8, 6, kThreeFrames));
+    LoadPicture(picture, pictures_test::GifFile(8, 6, kThreeFrames));
     EXPECT_EQ(picture.FrameCount(), 3);
-    LoadPicture(picture, panel_test::GifFile(8, 6, {kThreeFrames[0]}));
+    LoadPicture(picture, pictures_test::GifFile(8, 6, {kThreeFrames[0]}));
     EXPECT_EQ(picture.FrameCount(), 1);
 }
 
 TEST_F(HtmlPictureTest, AddressesLoadResourcesAndFilesOnly) {
-    const std::string file = panel_test::WriteTempFile("address.png", panel_test::PngFile(4, 3, ui::clRed));
+    const std::string file = pictures_test::WriteTempFile("address.png", pictures_test::PngFile(4, 3, ui::clRed));
     struct Case {
         std::string source;
         bool loads;
@@ -212,7 +212,7 @@ TEST_F(HtmlPictureTest, AssignCopiesDataFrameAndIdentifier) {
     source.SetAsynchronous(false);
     source.LoadFromAddress("RES://A");
     THTMLPicture gif;
-    LoadPicture(gif, panel_test::GifFile(8, 6, kThreeFrames));
+    LoadPicture(gif, pictures_test::GifFile(8, 6, kThreeFrames));
     gif.SetFrame(3);
     gif.SetStretch(true);
     THTMLPicture copy;
@@ -230,21 +230,21 @@ TEST_F(HtmlPictureTest, AssignCopiesDataFrameAndIdentifier) {
 }
 
 TEST_F(HtmlPictureTest, ContainerFindsTheFirstItemOfANameInAnyCase) {
-    panel::TPictureContainer container(nullptr);
+    pictures::TPictureContainer container(nullptr);
     EXPECT_EQ(container.Version(), "1.0.0.0");
-    panel::TPictureItem* first = container.Items().Add();
+    pictures::TPictureItem* first = container.Items().Add();
     first->SetName("LOGO");
-    panel::TPictureItem* second = container.Items().Add();
+    pictures::TPictureItem* second = container.Items().Add();
     second->SetName("logo");
-    panel::TPictureItem* other = container.Items().Add();
+    pictures::TPictureItem* other = container.Items().Add();
     other->SetName("Other");
     EXPECT_EQ(container.FindPicture("Logo"), &first->Picture());
     EXPECT_EQ(container.FindPicture("OTHER"), &other->Picture());
     EXPECT_EQ(container.FindPicture("missing"), nullptr);
 
-    LoadPicture(first->Picture(), panel_test::PngFile(2, 2, ui::clRed));
+    LoadPicture(first->Picture(), pictures_test::PngFile(2, 2, ui::clRed));
     first->SetTag(7);
-    panel::TPictureContainer copy(nullptr);
+    pictures::TPictureContainer copy(nullptr);
     copy.SetItems(container.Items());
     ASSERT_EQ(copy.Items().Count(), 3);
     EXPECT_EQ(copy.Items().Items(0)->Name(), "LOGO");

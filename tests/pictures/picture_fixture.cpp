@@ -9,7 +9,7 @@
 #include "platform/ui/core/streams.h"
 #include "platform/ui/graphics/decoded_image.h"
 
-namespace panel_test {
+namespace pictures_test {
 
 std::vector<std::uint8_t> PngFile(int width, int height, ui::TColor color) {
     ui::TDecodedImage image(ui::TDecodedFormat::dfPNG);
@@ -119,4 +119,4 @@ std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_
     return path;
 }
 
-}  // namespace panel_test
+}  // namespace pictures_test

@@ -10,7 +10,7 @@
 #include "platform/ui/core/streams.h"
 #include "platform/ui/graphics/colors.h"
 
-namespace panel_test {
+namespace pictures_test {
 
 // A PNG file of `width` x `height` pixels in `color`.
 std::vector<std::uint8_t> PngFile(int width, int height, ui::TColor color);
@@ -47,4 +47,4 @@ void LoadPicture(Graphic& graphic, const std::vector<std::uint8_t>& bytes) {
 // Writes bytes to a new file under the test's temporary folder; returns its path.
 std::string WriteTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
-}  // namespace panel_test
+}  // namespace pictures_test

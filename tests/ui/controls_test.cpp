@@ -10,6 +10,7 @@
 
 #include "platform/kernel/sinks.h"
 #include "platform/ui/controls/application.h"
+#include "platform/ui/controls/control_watch_list.h"
 #include "platform/ui/controls/controls.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/controls/scrollbar.h"
@@ -146,6 +147,36 @@ TEST(Controls, ParentFreedBeforeChild) {
     }
     EXPECT_EQ(child->Parent(), nullptr);
     child->SetBounds(1, 1, 5, 5);  // still usable
+}
+
+// Lists that watch controls forget each one as it is freed, whoever frees it, so that code
+// which let other events run asks a list whether its control is still there.
+TEST(ControlWatchList, ForgetsEachControlTheMomentItIsFreed) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* first = new Probe(owner.get());
+    auto* second = new Probe(owner.get());
+    auto* third = new Probe(owner.get());
+    TControlWatchList panels;
+    panels.Add(first);
+    panels.Add(second);
+    panels.Add(first);  // once only
+    panels.Add(nullptr);
+    panels.Add(third);
+    EXPECT_EQ(panels.Count(), 3);
+    TControlWatchList alive(second);
+    {
+        // A list that stopped watching, or is gone, is not told of a later free.
+        TControlWatchList brief(third);
+        brief.Remove(third);
+        EXPECT_TRUE(brief.Empty());
+        TControlWatchList gone(third);
+    }
+    delete second;
+    EXPECT_FALSE(alive.Contains(second));
+    EXPECT_TRUE(alive.Empty());
+    EXPECT_EQ(panels.Items(), (std::vector<TControl*>{first, third}));
+    owner.reset();  // frees the rest
+    EXPECT_TRUE(panels.Empty());
 }
 
 TEST(ScrollBar, MaxIncludesThePage) {

@@ -1,6 +1,6 @@
-#include "controls/panel/windows_version.h"
+#include "platform/theme/desktop_version.h"
 
-namespace panel {
+namespace theme {
 
 bool IsVistaOrLater(const std::function<bool(const std::string&)>& kernel_exports) {
     return kernel_exports("GetLocaleInfoEx");
@@ -11,4 +11,4 @@ bool IsWinXPOrLater() {
     return v.major > 5 || (v.major == 5 && v.minor != 0);
 }
 
-}  // namespace panel
+}  // namespace theme

@@ -1,15 +1,15 @@
-#include "controls/panel/color_scheme.h"
+#include "platform/theme/color_scheme.h"
 
 #include <string>
 
-#include "controls/panel/windows_version.h"
+#include "platform/theme/desktop_version.h"
 #include "platform/theme/visual_styles.h"
 
-namespace panel {
+namespace theme {
 
 int CurrentColorScheme() {
     if (!IsWinXPOrLater()) return 0;
-    const theme::VisualStyles& styles = theme::CurrentVisualStyles();
+    const VisualStyles& styles = CurrentVisualStyles();
     if (!styles.IsThemeActive() || !styles.HasEntryPoint("GetCurrentThemeName")) return 0;
     const std::string scheme = styles.CurrentColorSchemeName();
     if (scheme == "NormalColor") return 1;
@@ -18,4 +18,4 @@ int CurrentColorScheme() {
     return 0;
 }
 
-}  // namespace panel
+}  // namespace theme

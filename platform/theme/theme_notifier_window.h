@@ -1,12 +1,13 @@
 // TThemeNotifierWindow: a hidden window that tells its owner when the desktop's visual style
-// changes. It must sit inside a form (a parent window) to receive the broadcast.
+// changes. A panel styler seats it inside its form (a parent window) to receive the broadcast;
+// a menu styler keeps it without one.
 #pragma once
 
 #include <string>
 
 #include "platform/ui/controls/controls.h"
 
-namespace panel {
+namespace theme {
 
 class TThemeNotifierWindow : public ui::TWinControl {
 public:
@@ -21,4 +22,4 @@ public:
     ui::TNotifyEvent OnThemeChange;
 };
 
-}  // namespace panel
+}  // namespace theme

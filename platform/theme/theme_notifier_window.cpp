@@ -1,8 +1,8 @@
-#include "controls/panel/theme_notifier_window.h"
+#include "platform/theme/theme_notifier_window.h"
 
 #include "platform/theme/visual_styles.h"
 
-namespace panel {
+namespace theme {
 
 TThemeNotifierWindow::TThemeNotifierWindow(ui::TComponent* owner) : ui::TWinControl(owner) {
     SetVisible(false);
@@ -10,7 +10,7 @@ TThemeNotifierWindow::TThemeNotifierWindow(ui::TComponent* owner) : ui::TWinCont
 }
 
 void TThemeNotifierWindow::WndProc(int message) {
-    if (message == theme::WM_THEMECHANGED && OnThemeChange) OnThemeChange(this);
+    if (message == WM_THEMECHANGED && OnThemeChange) OnThemeChange(this);
 }
 
-}  // namespace panel
+}  // namespace theme
