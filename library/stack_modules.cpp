@@ -6,13 +6,14 @@
 #include "library/os_layer.h"
 #include "library/sdo_client.h"
 #include "library/sdo_server.h"
+#include "library/usb_intf.h"
 
 #include <utility>
 
 namespace klp {
 
 StackHooks ProtocolHooks() {
-    StackHooks hooks;
+    StackHooks hooks = AdapterHooks();
     hooks.dispatcher_task = CAND_Task;
     hooks.fault_task = FAULT_Task;
     hooks.start_nm = [] {
