@@ -322,6 +322,30 @@ TEST_F(FaultThreadTest, CloseDuringAPendingFormatReadCompletes) {
     ExpectNothingLeft();
 }
 
+// Nothing of a run carries over to the next start: not the frames still queued for a thread
+// that was never resumed, nor the report format read from node 1.
+TEST_F(FaultThreadTest, EachStartBeginsWithAFreshMonitor) {
+    OpenProtocol();
+    Inject(0x045, {1, 0});
+    Inject(0x046, {1, 0});
+    ASSERT_TRUE(WaitUntil([] { return klp::FAULT_Backlog() == 2; }));
+    klp::close_KLP();
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        canapi_recorder_reset();
+        OpenAndResume();
+        EXPECT_EQ(klp::FAULT_Backlog(), 0);
+        // As node 1 the library answers the format query itself.
+        AssignId(1);
+        Inject(0x045, {0x05, 0x35});
+        ASSERT_TRUE(WaitUntil([] { return klp::TheFaultMonitor()->List().Count() == 1; }));
+        EXPECT_EQ(+klp::TheFaultMonitor()->List().At(0)->code, 0x105);
+        EXPECT_EQ(klp_test::SentOn(0x7A1).size(), 1u) << "the format is read again in each run";
+        klp::close_KLP();
+    }
+}
+
 TEST_F(FaultThreadTest, CloseFreesTheList) {
     OpenAndResume();
     Inject(0x045, {1, 0});
