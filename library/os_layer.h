@@ -169,7 +169,7 @@ struct StackHooks {
     std::function<void()> fault_task;       // body of the fault thread (mailbox 2)
     // In the order the start calls them, after the three threads exist and before the adapter is
     // initialised:
-    std::function<void()> start_nm;          // own id 255, NM state 2, the first announcement queued
+    std::function<void()> start_nm;          // fresh dispatcher, NM, fault monitor; NM state 2, announcement queued
     std::function<void()> start_sdo_server;  // channels initialised, timer 1 started
     std::function<void()> start_sdo_client;  // 32 node records, timer 2 started
     std::function<void()> clear_conflict;    // no other SDO client seen yet
