@@ -1,7 +1,8 @@
 # Fails when an include runs against the layers of the tree or reaches past a folder's public
 # headers. Run by CTest:
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS="platform;library|imaging;..." \
-#         -DPUBLIC_HEADERS="controls/markup:markup_renderer.h;..." -P check_layers.cmake
+#         -DPUBLIC_HEADERS="controls/markup:markup_renderer.h;..." \
+#         -DMODULE_ORDERS="library:byte_order,tracing,...;..." -P check_layers.cmake
 #
 # LAYERS names the folders lowest first; folders joined by "|" stand side by side. A file includes
 # headers of its own folder and of folders in lower layers only, and every file of a layered top
@@ -12,6 +13,11 @@
 # <name> the folder's last part) and the fuzz targets include the rest, directly or through
 # other headers: a public header that includes a private one hands it to every file that
 # includes the public one, so includes are followed through headers to all that a file reaches.
+#
+# MODULE_ORDERS gives, for a folder whose modules (a header and its source, by file name) stand in
+# one order, that order lowest first ("folder:low,higher,..."). A file of the folder includes the
+# headers of its own module and of lower ones only, and every file of the folder belongs to a
+# listed module, so a new module must be placed.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -75,6 +81,32 @@ function(inside_of folder file out)
     endif()
   endforeach()
   set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
+# --- the module orders ---
+set(ordered "")
+foreach(entry IN LISTS MODULE_ORDERS)
+  string(REGEX REPLACE ":.*" "" folder "${entry}")
+  string(REGEX REPLACE "^[^:]*:" "" names "${entry}")
+  string(REPLACE "," ";" names "${names}")
+  if(NOT folder IN_LIST folders)
+    list(APPEND violations "the module order of ${folder}/ names a folder the layer list does not")
+  endif()
+  set(module_rank 0)
+  foreach(name IN LISTS names)
+    if(NOT EXISTS ${SOURCE_DIR}/${folder}/${name}.h AND NOT EXISTS ${SOURCE_DIR}/${folder}/${name}.cpp)
+      list(APPEND violations "the module order of ${folder}/ names ${name}, which has no header or source")
+    endif()
+    set(module_rank_of_${folder}/${name} ${module_rank})
+    math(EXPR module_rank "${module_rank} + 1")
+  endforeach()
+  list(APPEND ordered ${folder})
+endforeach()
+
+# The module of a file in a folder with a module order: its name without the extension.
+function(module_of path out)
+  string(REGEX REPLACE "\\.(h|cpp)$" "" module "${path}")
+  set(${out} "${module}" PARENT_SCOPE)
 endfunction()
 
 # --- every C++ file of the tree: the layered folders, and the tests, benchmarks, fuzz targets
@@ -159,6 +191,14 @@ foreach(file IN LISTS files)
   if(file_top IN_LIST tops AND own STREQUAL "")
     list(APPEND violations "${file} lies in no folder of the layer list")
   endif()
+  set(own_module "")
+  if(own IN_LIST ordered)
+    module_of("${file}" own_module)
+    if(NOT DEFINED module_rank_of_${own_module})
+      list(APPEND violations "${file} belongs to no module of the order of ${own}/")
+      set(own_module "")
+    endif()
+  endif()
   math(EXPR checked "${checked} + 1")
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
@@ -171,6 +211,14 @@ foreach(file IN LISTS files)
     if(NOT own STREQUAL "" AND NOT target STREQUAL own)
       if(NOT rank_of_${target} LESS rank_of_${own})
         list(APPEND violations "${file}: ${line} reaches from ${own}/ up or across into ${target}/")
+      endif()
+    endif()
+    # Down the module order, inside a folder that has one.
+    if(NOT own_module STREQUAL "" AND target STREQUAL own)
+      module_of("${header}" target_module)
+      if(DEFINED module_rank_of_${target_module}
+         AND module_rank_of_${target_module} GREATER module_rank_of_${own_module})
+        list(APPEND violations "${file}: ${line} reaches up the module order of ${own}/ into ${target_module}")
       endif()
     endif()
     # Past the public headers, from anywhere.
@@ -189,4 +237,4 @@ if(violations)
   message(FATAL_ERROR "Includes against the layers or past the public headers:\n${text}")
 endif()
 list(LENGTH folders count)
-message(STATUS "${checked} files: includes run down the ${count} folders' layers and, through headers too, reach only public headers")
+message(STATUS "${checked} files: includes run down the ${count} folders' layers and module orders and, through headers too, reach only public headers")

@@ -263,7 +263,7 @@ const TFAULTRECORD* GETFAULTKLP(std::int32_t index) {
     // The fault thread may remove any listed record at any moment; each caller thread gets its
     // own copy, which stays valid until that thread asks again.
     thread_local TFAULTRECORD copy{};
-    const std::optional<TFAULTRECORD> record = FAULT_List().At(index);
+    const std::optional<TFAULTRECORD> record = FAULT_Record(index);
     if (!record) return nullptr;
     copy = *record;
     return &copy;

@@ -1,45 +1,20 @@
 #include "library/fault_monitor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 
 #include "library/byte_order.h"
-#include "library/can_disp.h"
+#include "library/library_instance.h"
 #include "library/os_layer.h"
-#include "library/pool_buffer.h"
-#include "library/sdo_client.h"
 #include "platform/kernel/thread.h"
 
 namespace klp {
 namespace {
 
-FaultList g_list;
-std::atomic<int> g_backlog{0};
-std::atomic<bool> g_running{false};
-// Fault thread only (and the stack start, before the thread runs).
-std::uint8_t g_format = kFaultFormatUnknown;
-
 constexpr std::uint8_t kFormatNode = 1;
 constexpr std::uint16_t kFormatIndex = 0x100B;
 constexpr std::uint8_t kPackedFormat = 1;
 constexpr std::uint8_t kFieldFormat = 2;
-
-// The report format is the second byte of node 1's object 0x100B; it stays unknown (and is asked
-// again with the next report) while that read fails.
-void ReadFormat() {
-    std::uint8_t answer[2] = {};
-    const SdoResult read = SDOC_Communicate(kFormatNode, kFormatIndex, 0, answer, sizeof answer, SdoService::kUpload);
-    if (read.ok() && read.bytes > 0) {
-        g_format = answer[1];
-    }
-}
-
-void HandleReport(CANBuf* buf) {
-    PoolBuffer hold(buf);
-    if (g_format == kFaultFormatUnknown) ReadFormat();
-    g_list.Report(buf->cob_id, DecodeFault(g_format, buf->dlc, buf->data));
-}
 
 }  // namespace
 
@@ -117,48 +92,102 @@ int FaultList::Count() const {
     return static_cast<int>(records_.size());
 }
 
-FaultList& FAULT_List() { return g_list; }
+// The report format is the second byte of node 1's object 0x100B; it stays unknown (and is asked
+// again with the next report) while that read fails.
+void FaultMonitor::ReadFormat() {
+    std::uint8_t answer[2] = {};
+    const SdoResult read = port_.Upload(kFormatNode, kFormatIndex, 0, answer, sizeof answer);
+    if (read.ok() && read.bytes > 0) {
+        format_ = answer[1];
+    }
+}
 
-void FAULT_Task() {
-    g_list.Create();
-    g_running = true;
-    while (!OS_Stopping()) {
+void FaultMonitor::HandleReport(CANBuf* buf) {
+    PoolBuffer hold(port_, buf);
+    if (format_ == kFaultFormatUnknown) ReadFormat();
+    list_.Report(buf->cob_id, DecodeFault(format_, buf->dlc, buf->data));
+}
+
+void FaultMonitor::Run() {
+    list_.Create();
+    running_ = true;
+    while (!port_.Stopping()) {
         try {
-            CANBuf* buf = OS_Get(kFaultMailbox, kFaultWaitTicks);
-            if (buf != nullptr) {
-                g_backlog.fetch_sub(1);
-                HandleReport(buf);
-            } else if (OS_Broken()) {
-                kernel::Sleep(kTick);  // a broken stack fails every wait at once
-            } else {
-                g_list.Age(kFaultAgeingStepMs);
-            }
+            Serve();
         } catch (const std::exception&) {
             // A fatal error has been shown and marks the stack broken; keep the thread until the
             // close stops it.
         }
     }
-    g_running = false;
+    running_ = false;
 }
 
-void FAULT_Queue(CANBuf* buf) {
+void FaultMonitor::Serve() {
+    CANBuf* buf = port_.Wait(kFaultWaitTicks);
+    if (buf != nullptr) {
+        backlog_.fetch_sub(1);
+        HandleReport(buf);
+    } else if (port_.Broken()) {
+        port_.Pause();
+    } else {
+        list_.Age(kFaultAgeingStepMs);
+    }
+}
+
+void FaultMonitor::Queue(CANBuf* buf) {
     if (buf == nullptr) return;
-    if (g_backlog.fetch_add(1) >= kFaultBacklogMax) {
-        g_backlog.fetch_sub(1);
-        POOL_release_CANBuf(buf);
+    if (backlog_.fetch_add(1) >= kFaultBacklogMax) {
+        backlog_.fetch_sub(1);
+        port_.ReleaseBuffer(buf);
         return;
     }
-    OS_Put(kFaultMailbox, msg::kCan, msg::kFault, buf);
+    port_.Forward(buf);
 }
 
-int FAULT_Backlog() { return g_backlog.load(); }
-bool FAULT_Running() { return g_running.load(); }
+// ---------------------------------------------------------------------------------------------
+// The library's instance over the running stack
 
-void FAULT_Reset() {
-    g_format = kFaultFormatUnknown;
-    g_backlog = 0;
+namespace {
+
+class StackFaultPort final : public FaultPort {
+public:
+    void ReleaseBuffer(CANBuf* buf) override { POOL_release_CANBuf(buf); }
+    void Forward(CANBuf* buf) override { OS_Put(kFaultMailbox, msg::kCan, msg::kFault, buf); }
+    CANBuf* Wait(std::int16_t ticks) override { return OS_Get(kFaultMailbox, ticks); }
+    bool Stopping() override { return OS_Stopping(); }
+    bool Broken() override { return OS_Broken(); }
+    void Pause() override { kernel::Sleep(kTick); }
+    SdoResult Upload(std::uint8_t node, std::uint16_t index, std::uint8_t sub_index, std::uint8_t* data,
+                     std::int32_t length) override {
+        return SDOC_Communicate(node, index, sub_index, data, length, SdoService::kUpload);
+    }
+};
+
+StackFaultPort& TheStackPort() {
+    static StackFaultPort port;
+    return port;
 }
 
-void FAULT_FreeList() { g_list.Free(); }
+LibraryInstance<FaultMonitor>& Library() {
+    static LibraryInstance<FaultMonitor> instance(std::make_shared<FaultMonitor>(TheStackPort()));
+    return instance;
+}
+
+}  // namespace
+
+std::shared_ptr<FaultMonitor> FAULT_Renew() {
+    auto fresh = std::make_shared<FaultMonitor>(TheStackPort());
+    Library().Replace(fresh);
+    return fresh;
+}
+
+std::shared_ptr<FaultMonitor> TheFaultMonitor() { return Library().Get(); }
+
+void FAULT_Task() { Library().Get()->Run(); }
+void FAULT_Queue(CANBuf* buf) { Library().Get()->Queue(buf); }
+int FAULT_Backlog() { return Library().Get()->Backlog(); }
+bool FAULT_Running() { return Library().Get()->Running(); }
+std::optional<TFAULTRECORD> FAULT_Record(std::int32_t index) { return Library().Get()->List().At(index); }
+void FAULT_FreeList() { Library().Get()->List().Free(); }
 
 }  // namespace klp

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "library/tracing.h"
-#include "library/usb_intf.h"
 #include "platform/kernel/sinks.h"
 #include "platform/kernel/sync.h"
 #include "platform/kernel/thread.h"
@@ -261,7 +260,7 @@ std::optional<CloseFailure> Shutdown(Kernel& k, bool adapter_exists, bool sdo_cl
     if (!StopThread(k.mailboxes[kFaultMailbox])) {
         return CloseFailure{244, "OS::close_KLP -> Thread 2 not stopped within 1 sec"};
     }
-    if (adapter_exists) USB_Destroy();
+    if (adapter_exists && k.active_hooks.destroy_adapter) k.active_hooks.destroy_adapter();
 
     // The timer may not be armed: wake the dispatcher so it sees the stop flag at once.
     OS_WakeDispatcher();
@@ -269,7 +268,7 @@ std::optional<CloseFailure> Shutdown(Kernel& k, bool adapter_exists, bool sdo_cl
         return CloseFailure{277, "OS::close_KLP -> Thread 1 not stopped within 1 sec"};
     }
     // Only now nobody can be inside CAN_SendMsg any more.
-    if (adapter_exists) USB_CloseSendToken();
+    if (adapter_exists && k.active_hooks.close_send_token) k.active_hooks.close_send_token();
 
     if (!StopThread(k.mailboxes[kTimerMailbox])) {
         return CloseFailure{308, "OS::close_KLP -> Thread 0 not stopped within 1 sec"};
@@ -317,9 +316,12 @@ Token NewMailboxSemaphore(int line) {
 }
 
 StartResult StartSteps(Kernel& k, StartProgress& progress, std::uint8_t adapter_param) {
+    const StackHooks& hooks = k.active_hooks;
     // The adapter object first: without it there is nothing to start.
-    if (USB_Create(adapter_param) != StartResult::kStarted) return StartResult::kFailed;
-    progress.adapter = true;
+    if (hooks.create_adapter) {
+        if (hooks.create_adapter(adapter_param) != StartResult::kStarted) return StartResult::kFailed;
+        progress.adapter = true;
+    }
 
     // Empty mailboxes, none served yet.
     {
@@ -329,7 +331,6 @@ StartResult StartSteps(Kernel& k, StartProgress& progress, std::uint8_t adapter_
             m.running = false;
         }
     }
-    const StackHooks& hooks = k.active_hooks;
 
     // The timer thread and its mailbox.
     k.mailboxes[kTimerMailbox].thread = NewThread([] { return TimerTask(); }, kernel::Thread::Start::Running, 137);
@@ -363,7 +364,7 @@ StartResult StartSteps(Kernel& k, StartProgress& progress, std::uint8_t adapter_
 
     // The adapter is initialised before the dispatcher is resumed: it must be sending before the
     // dispatcher runs, or the node's first announcement (already queued by NM) would be dropped.
-    if (USB_Init() != StartResult::kStarted) return StartResult::kFailed;
+    if (hooks.init_adapter && hooks.init_adapter() != StartResult::kStarted) return StartResult::kFailed;
     k.mailboxes[kDispatcherMailbox].thread->Resume();
     return StartResult::kStarted;
 }

@@ -152,14 +152,24 @@ std::string OS_FatalText(int code, int line, const char* module_text);
 // ---------------------------------------------------------------------------------------------
 // Stack start and stop
 
-// The protocol modules plug into the stack start through these hooks, so the kernel does not
-// depend on them. Every hook may be empty.
+// Result of starting the stack or one of its parts.
+enum class StartResult : std::uint8_t { kStarted, kFailed };
+
+// The adapter and the protocol modules plug into the stack start through these hooks, so the
+// kernel depends on none of them. Every hook may be empty (without the adapter's, the stack runs
+// with no adapter).
 struct StackHooks {
+    // The adapter's steps: the first of the start (kFailed ends it), the last before the dispatcher
+    // runs, and in the close once the fault thread has ended and once the dispatcher has ended.
+    std::function<StartResult(std::uint8_t adapter_param)> create_adapter;
+    std::function<StartResult()> init_adapter;
+    std::function<void()> destroy_adapter;
+    std::function<void()> close_send_token;
     std::function<void()> dispatcher_task;  // body of CAND_Task (mailbox 1); runs until OS_Stopping
     std::function<void()> fault_task;       // body of the fault thread (mailbox 2)
     // In the order the start calls them, after the three threads exist and before the adapter is
     // initialised:
-    std::function<void()> start_nm;          // own id 255, NM state 2, the first announcement queued
+    std::function<void()> start_nm;          // fresh dispatcher, NM, fault monitor; NM state 2, announcement queued
     std::function<void()> start_sdo_server;  // channels initialised, timer 1 started
     std::function<void()> start_sdo_client;  // 32 node records, timer 2 started
     std::function<void()> clear_conflict;    // no other SDO client seen yet
@@ -168,9 +178,6 @@ struct StackHooks {
     std::function<void()> close_sdo_client;  // the node records' semaphores
 };
 void OS_SetStackHooks(StackHooks hooks);
-
-// Result of starting the stack or one of its parts.
-enum class StartResult : std::uint8_t { kStarted, kFailed };
 
 // Caller's thread. Starts the stack; kFailed leaves nothing behind (everything built so far is torn
 // down again; a start over a running stack is refused). A fatal error during the start passes on as

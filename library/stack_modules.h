@@ -1,5 +1,5 @@
-// Plugs the protocol modules (dispatcher, NM, SDO server and client, fault monitor) into the
-// stack start and stop of the OS layer, which knows none of them.
+// Plugs the adapter and the protocol modules (dispatcher, NM, SDO server and client, fault monitor)
+// into the stack start and stop of the OS layer, which knows none of them.
 //
 // Threads: call on the caller's thread before init_KLP, never while the stack runs.
 #pragma once

@@ -408,6 +408,15 @@ kernel::Semaphore& USB_SendToken() {
     return *g.send_token;
 }
 
+StackHooks AdapterHooks() {
+    StackHooks hooks;
+    hooks.create_adapter = USB_Create;
+    hooks.init_adapter = USB_Init;
+    hooks.destroy_adapter = USB_Destroy;
+    hooks.close_send_token = USB_CloseSendToken;
+    return hooks;
+}
+
 void USB_SetReleasePauseForTests(std::chrono::milliseconds pause) { G().release_pause_ms = pause.count(); }
 
 }  // namespace klp

@@ -51,6 +51,10 @@ void USB_SetupRemoteData(const CANBuf& buf);
 // The send token serialising CAN_SendMsg; valid between USB_Create and USB_CloseSendToken.
 kernel::Semaphore& USB_SendToken();
 
+// Stack hooks holding only the adapter's steps (USB_Create, USB_Init, USB_Destroy,
+// USB_CloseSendToken), for the stack start to drive the adapter; callers add their own hooks.
+StackHooks AdapterHooks();
+
 // Internal setting for tests: the pause after freeing the adapter library (2500 ms by default).
 // The exports never touch it.
 void USB_SetReleasePauseForTests(std::chrono::milliseconds pause);

@@ -1,13 +1,18 @@
-// The dispatcher and the send layer, driven through the adapter stand-in's recording channel.
+// The dispatcher and the send layer: a fresh engine driven alone with fake modules and a fake
+// bus, and the library's instance driven through the adapter stand-in's recording channel.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/can_disp.h"
 #include "library/fault_monitor.h"
 #include "library/nm.h"
 #include "library/os_layer.h"
+#include "tests/library/buffer_store.h"
 #include "tests/library/protocol_fixture.h"
 
 namespace {
@@ -19,6 +24,180 @@ using klp_test::Sent;
 using klp_test::SentOn;
 using klp_test::WaitSent;
 using klp_test::WaitUntil;
+
+// One dispatcher with fake modules and a fake bus: each module records what reached it (and gives
+// the buffer back), the bus records what was transmitted and looped back.
+class DispatcherRig final : public klp::DispatcherPort {
+public:
+    struct Delivery {
+        std::string to;
+        std::uint8_t subtype = 0;
+        std::uint16_t cob_id = 0;
+        bool operator==(const Delivery&) const = default;
+    };
+
+    explicit DispatcherRig(std::uint8_t own_id = 5, bool ready = true)
+        : own_id_(own_id), ready_(ready), dispatcher(*this, Targets()) {}
+
+    void ReleaseBuffer(klp::CANBuf* buf) override { buffers.Give(buf); }
+    bool TakeSendToken() override {
+        if (!token_free) return false;
+        token_free = false;
+        return true;
+    }
+    void GiveSendToken() override {
+        EXPECT_FALSE(token_free) << "a token given back that was not taken";
+        token_free = true;
+    }
+    void Transmit(const klp::CANBuf& buf) override { transmitted.push_back(buf.cob_id); }
+    void LoopBack(klp::CANBuf* buf) override {
+        looped_back.push_back(buf->cob_id);
+        buffers.Give(buf);
+    }
+
+    // A received frame through the mailbox, as the dispatcher thread takes it.
+    void Receive(std::uint16_t cob_id, std::initializer_list<std::uint8_t> data = {}) {
+        Message(klp::msg::kCan, klp::msg::kReceived, buffers.Take(cob_id, data));
+    }
+    void Message(std::uint8_t type, std::uint8_t subtype, klp::CANBuf* buf = nullptr) {
+        if (buf == nullptr) buf = buffers.Take();
+        buf->type = type;
+        buf->subtype = subtype;
+        dispatcher.Dispatch(buf);
+    }
+    std::vector<Delivery> TakeDeliveries() { return std::exchange(deliveries, {}); }
+
+    klp_test::BufferStore buffers;
+    std::vector<Delivery> deliveries;
+    std::vector<std::uint16_t> transmitted;
+    std::vector<std::uint16_t> looped_back;
+    bool token_free = true;
+
+private:
+    klp::DispatchTargets Targets() {
+        klp::DispatchTargets t;
+        auto module = [this](const char* name) {
+            return [this, name](std::uint8_t subtype, klp::CANBuf* buf) {
+                deliveries.push_back({name, subtype, buf->cob_id});
+                buffers.Give(buf);
+            };
+        };
+        auto frame_module = [this](const char* name) {
+            return [this, name](klp::CANBuf* buf) {
+                deliveries.push_back({name, 0, buf->cob_id});
+                buffers.Give(buf);
+            };
+        };
+        t.nm = module("nm");
+        t.sdo_client = module("client");
+        t.sdo_server = module("server");
+        t.nm_command = frame_module("nm command");
+        t.nm_assign = frame_module("nm assign");
+        t.nm_guard = frame_module("nm guard");
+        t.fault = frame_module("fault");
+        t.own_node_id = [this] { return own_id_; };
+        t.own_node_ready = [this] { return ready_; };
+        return t;
+    }
+
+    std::uint8_t own_id_;
+    bool ready_;
+
+public:
+    klp::Dispatcher dispatcher;  // last: its targets reach the members above
+};
+
+using Delivery = DispatcherRig::Delivery;
+
+TEST(DispatcherEngine, RoutesEachFrameToTheModuleItsCobIdNames) {
+    struct Case {
+        const char* name;
+        std::uint16_t cob_id;
+        bool ready;
+        bool channel_open;
+        std::vector<Delivery> expected;
+        bool conflict;
+    };
+    const Case cases[] = {
+        {"NM command", 0x000, false, false, {{"nm command", 0, 0x000}}, false},
+        {"fault of node 5, as its node id", 0x045, false, false, {{"fault", 0, 5}}, false},
+        {"server channel of the own node", 0x725, true, false, {{"server", klp::msg::kFrame, 0x725}}, false},
+        {"server channel, not ready", 0x725, false, false, {}, false},
+        {"server channel of another node", 0x726, true, false, {}, false},
+        {"main request channel", 0x7A3, true, false, {{"server", klp::msg::kFrame, 0x7A3}}, false},
+        {"main request channel, not ready", 0x7A3, false, false, {}, false},
+        {"response, channel closed", 0x783, true, false, {}, true},
+        {"response, channel open", 0x783, true, true, {{"client", klp::msg::kFrame, 0x783}}, true},
+        {"response, not ready", 0x783, false, true, {}, false},
+        {"guard of the own node", 0x7C5, false, false, {{"nm guard", 0, 0x7C5}}, false},
+        {"guard of another node", 0x7C6, true, false, {}, false},
+        {"assignment", 0x7EA, false, false, {{"nm assign", 0, 0x7EA}}, false},
+        {"outside the plan", 0x6E5, true, true, {}, false},
+        {"extended id", 0x800, true, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatcherRig rig(5, c.ready);
+        rig.dispatcher.SetSdoChannelOpen(c.channel_open);
+        rig.Receive(c.cob_id, {1, 2});
+        EXPECT_EQ(rig.TakeDeliveries(), c.expected);
+        EXPECT_EQ(rig.dispatcher.ConflictFlag(), c.conflict);
+        EXPECT_TRUE(rig.transmitted.empty());
+        EXPECT_EQ(rig.buffers.Outstanding(), 0u);
+    }
+}
+
+TEST(DispatcherEngine, MessagesReachTheirModulesByType) {
+    DispatcherRig rig;
+    rig.Message(klp::msg::kNm, 3);
+    rig.Message(klp::msg::kSdoServer, klp::msg::kTick);
+    rig.Message(klp::msg::kSdoClient, klp::msg::kTick);
+    rig.Message(klp::msg::kSdoClient, klp::msg::kFrame);  // the channel is closed
+    rig.dispatcher.SetSdoChannelOpen(true);
+    rig.Message(klp::msg::kSdoClient, klp::msg::kFrame);
+    rig.Message(klp::msg::kIgnored, 0);
+    const std::vector<Delivery> expected = {
+        {"nm", 3, 0},
+        {"server", klp::msg::kTick, 0},
+        {"client", klp::msg::kTick, 0},
+        {"client", klp::msg::kFrame, 0},
+    };
+    EXPECT_EQ(rig.TakeDeliveries(), expected);
+    EXPECT_EQ(rig.buffers.Outstanding(), 0u);
+}
+
+TEST(DispatcherEngine, MasterCommandsSetTheFlagsOfTheirInstanceOnly) {
+    DispatcherRig rig;
+    DispatcherRig other;
+    EXPECT_EQ(rig.dispatcher.SystemState(), klp::kNoSystemState);
+    rig.Receive(0x080, {7, 1, 9});
+    rig.Receive(0x080, {0x85});
+    EXPECT_EQ(rig.dispatcher.SystemState(), 9);
+    EXPECT_EQ(rig.dispatcher.TakePowerDownFlag(), 1u);
+    EXPECT_EQ(rig.dispatcher.PowerDownFlag(), 0u);
+    EXPECT_EQ(other.dispatcher.SystemState(), klp::kNoSystemState);
+    EXPECT_TRUE(rig.TakeDeliveries().empty());
+    EXPECT_EQ(rig.buffers.Outstanding(), 0u);
+}
+
+TEST(DispatcherEngine, SendsUnderTheTokenAndLoopsBackFramesToTheOwnNode) {
+    DispatcherRig rig(5);
+    rig.dispatcher.Send(rig.buffers.Take(0x7A5, {0x40}));  // to the own node's server
+    rig.dispatcher.Send(rig.buffers.Take(0x7C5, {0x08}));  // the own guard reply
+    rig.dispatcher.Send(rig.buffers.Take(0x7A6, {0x40}));  // to another node
+    rig.Message(klp::msg::kCan, klp::msg::kSend, rig.buffers.Take(0x685, {0x43}));
+    EXPECT_EQ(rig.transmitted, (std::vector<std::uint16_t>{0x7A5, 0x7C5, 0x7A6, 0x685}));
+    EXPECT_EQ(rig.looped_back, (std::vector<std::uint16_t>{0x7A5, 0x685}));
+    EXPECT_TRUE(rig.token_free);
+    EXPECT_THROW(rig.dispatcher.Send(nullptr), std::invalid_argument);
+
+    // A closing stack gives no token: the frame is dropped, not sent.
+    rig.token_free = false;
+    rig.dispatcher.Send(rig.buffers.Take(0x7A5, {0x40}));
+    EXPECT_EQ(rig.transmitted.size(), 4u);
+    EXPECT_EQ(rig.looped_back.size(), 2u);
+    EXPECT_EQ(rig.buffers.Outstanding(), 0u);
+}
 
 class DispatcherTest : public ProtocolStackTest {};
 

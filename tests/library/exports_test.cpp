@@ -520,7 +520,7 @@ TEST_F(ExportsTest, FaultRecordsAreCopiesWithinBounds) {
     EXPECT_EQ(GETFAULTKLP(0), nullptr);
     Inject(0x045, {1, 0});
     Inject(0x046, {1, 0});
-    ASSERT_TRUE(WaitUntil([] { return klp::FAULT_List().Count() == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return klp::TheFaultMonitor()->List().Count() == 2; }));
     EXPECT_EQ(GETFAULTKLP(2), nullptr);
     EXPECT_EQ(GETFAULTKLP(-1), nullptr);
     const TFAULTRECORD* mine = GETFAULTKLP(0);
@@ -537,7 +537,7 @@ TEST_F(ExportsTest, FaultRecordsAreCopiesWithinBounds) {
     EXPECT_NE(theirs, mine);
     EXPECT_EQ(their_node, 6);
     // The list may drop its records at any time; the caller's copy stays readable.
-    klp::FAULT_List().Free();
+    klp::TheFaultMonitor()->List().Free();
     EXPECT_EQ(+mine->node, 5);
     EXPECT_EQ(GETFAULTKLP(0), nullptr);
 }

@@ -1,11 +1,13 @@
 // Network management of the library's node: announcements, id assignment, NM commands and node
-// guarding, with the bus master played through the recording channel.
+// guarding. A fresh engine is driven alone through a port; the library's instance is driven on the
+// running stack, with the bus master played through the recording channel.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "library/nm.h"
 #include "library/os_layer.h"
+#include "tests/library/buffer_store.h"
 #include "tests/library/protocol_fixture.h"
 
 namespace {
@@ -30,6 +32,127 @@ protected:
 
 constexpr int kAnnounceTicks = 10;   // 500 ms
 constexpr int kSuperviseTicks = 20;  // 1 s
+
+// One network management engine with its own buffers, a bus that records what it sends and
+// timer 0 counted down by the test. Events the engine posts, and the timer's expiry, reach it as
+// the dispatcher would hand them on, on the test's thread.
+class NmRig final : public klp::NmPort {
+public:
+    NmRig() : nm(*this) {}
+
+    void ReleaseBuffer(klp::CANBuf* buf) override { buffers.Give(buf); }
+    void Send(klp::CANBuf* buf) override {
+        klp_test::SentFrame f;
+        f.cob_id = buf->cob_id;
+        f.dlc = buf->dlc;
+        f.rtr = buf->rtr != 0;
+        std::copy(std::begin(buf->data), std::end(buf->data), f.data.begin());
+        sent.push_back(f);
+        buffers.Give(buf);
+    }
+    void StartTimer(std::uint8_t ticks) override { timer_ticks = ticks; }
+    void StopTimer() override { timer_ticks = 0; }
+    void PostTimerEvent() override { ++posted; }
+
+    void DeliverPosted() {
+        while (posted > 0) {
+            --posted;
+            nm.Handle(klp::nm_event::kTimer, buffers.Take());
+        }
+    }
+    void Tick(int ticks = 1) {
+        for (int i = 0; i < ticks; ++i) {
+            if (timer_ticks > 0 && --timer_ticks == 0) nm.Handle(klp::nm_event::kTimer, buffers.Take());
+            DeliverPosted();
+        }
+    }
+    void Receive(std::uint8_t event, std::uint16_t cob_id, std::initializer_list<std::uint8_t> data,
+                 bool remote = false) {
+        nm.Handle(event, buffers.Take(cob_id, data, remote));
+        DeliverPosted();
+    }
+    std::vector<klp_test::SentFrame> SentOn(std::uint16_t cob_id) const {
+        std::vector<klp_test::SentFrame> frames;
+        for (const klp_test::SentFrame& f : sent) {
+            if (f.cob_id == cob_id) frames.push_back(f);
+        }
+        return frames;
+    }
+
+    klp_test::BufferStore buffers;
+    klp::NetworkManagement nm;
+    int timer_ticks = 0;  // 0: stopped
+    int posted = 0;
+    std::vector<klp_test::SentFrame> sent;
+};
+
+TEST(NmEngine, FreshInstanceLivesTheNodeCycleAlone) {
+    NmRig rig;
+    EXPECT_EQ(rig.nm.State(), 0);
+    EXPECT_EQ(rig.nm.OwnNodeId(), klp::kNoNodeId);
+    EXPECT_FALSE(rig.nm.Ready());
+    EXPECT_FALSE(rig.nm.Stopped());
+
+    // Announces at once, then every 10 ticks.
+    rig.nm.Start(true);
+    rig.DeliverPosted();
+    EXPECT_EQ(rig.nm.State(), klp::kNmNoId);
+    ASSERT_EQ(rig.SentOn(kAnnounce).size(), 1u);
+    EXPECT_EQ(rig.SentOn(kAnnounce)[0].data, Bytes({0x0F, 0x00, 0x0A, 0, 0, 0, 0x01, 0x00}));
+    rig.Tick(9);
+    EXPECT_EQ(rig.SentOn(kAnnounce).size(), 1u);
+    rig.Tick();
+    EXPECT_EQ(rig.SentOn(kAnnounce).size(), 2u);
+
+    // The master's assignment: the id, the reply, no more announcements.
+    rig.Receive(klp::nm_event::kAssign, 0x7EA, {1, 5, 0x0F, 0x00, 0x0A, 0, 0, 0});
+    EXPECT_EQ(rig.nm.State(), klp::kNmAssigned);
+    EXPECT_EQ(rig.nm.OwnNodeId(), 5);
+    EXPECT_TRUE(rig.nm.Ready());
+    ASSERT_EQ(rig.SentOn(0x7E9).size(), 1u);
+    EXPECT_EQ(rig.SentOn(0x7E9)[0].data, Bytes({1, 5, 0x01, 0x00, 0x0A, 0, 0, 0}));
+    rig.Tick(60);
+    EXPECT_EQ(rig.SentOn(kAnnounce).size(), 2u);
+
+    // Started and guarded: replies with the toggling state.
+    rig.Receive(klp::nm_event::kCommand, 0x000, {1, 0, 0});
+    EXPECT_TRUE(rig.nm.Operational());
+    rig.Receive(klp::nm_event::kGuard, 0x7C5, {}, true);
+    rig.Tick(kSuperviseTicks - 1);
+    rig.Receive(klp::nm_event::kGuard, 0x7C5, {}, true);
+    const std::vector<klp_test::SentFrame> replies = rig.SentOn(0x7C5);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].data[0], 0x08);
+    EXPECT_EQ(replies[1].data[0], 0x88);
+    EXPECT_EQ(replies[1].dlc, 1);
+    EXPECT_FALSE(replies[1].rtr);
+
+    // No guard for a whole supervision period: back to no id, announcing at once.
+    rig.Tick(kSuperviseTicks - 1);
+    EXPECT_TRUE(rig.nm.Operational());
+    rig.Tick();
+    EXPECT_EQ(rig.nm.State(), klp::kNmNoId);
+    EXPECT_EQ(rig.nm.OwnNodeId(), klp::kNoNodeId);
+    EXPECT_EQ(rig.SentOn(kAnnounce).size(), 3u);
+    EXPECT_EQ(rig.buffers.Outstanding(), 0u);
+}
+
+TEST(NmEngine, InstancesKeepTheirOwnState) {
+    NmRig a;
+    NmRig b;
+    a.nm.Start(false);
+    b.nm.Start(false);
+    a.Receive(klp::nm_event::kAssign, 0x7EA, {1, 7, 0x0F, 0x00, 0x0A, 0, 0, 0});
+    a.Receive(klp::nm_event::kCommand, 0x000, {2, 0, 0});  // stop to every node
+    EXPECT_EQ(a.nm.OwnNodeId(), 7);
+    EXPECT_TRUE(a.nm.Stopped());
+    EXPECT_EQ(b.nm.State(), klp::kNmNoId);
+    EXPECT_EQ(b.nm.OwnNodeId(), klp::kNoNodeId);
+    EXPECT_FALSE(b.nm.Stopped());
+    // b's timer was never armed by a's traffic.
+    EXPECT_EQ(b.timer_ticks, 0);
+    EXPECT_TRUE(b.sent.empty());
+}
 
 TEST(NmAnnounceFrame, CobIdAndDataFollowTheIdentityWord) {
     struct Case {

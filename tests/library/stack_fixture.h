@@ -143,7 +143,7 @@ protected:
 
     // Hooks with the test dispatcher; tests add to them before Open.
     klp::StackHooks Hooks() {
-        klp::StackHooks hooks;
+        klp::StackHooks hooks = klp::AdapterHooks();
         hooks.dispatcher_task = dispatcher_.Body();
         return hooks;
     }

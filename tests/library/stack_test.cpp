@@ -39,7 +39,7 @@ TEST_F(StackStartStopTest, FiveCyclesOnTheVirtualBusPassFramesBothWays) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         // Kept by the fixture: a failed assertion returns before the stack is closed.
         klp_test::TestDispatcher& dispatcher = cycle_dispatchers_.emplace_back();
-        klp::StackHooks hooks;
+        klp::StackHooks hooks = klp::AdapterHooks();
         hooks.dispatcher_task = dispatcher.Body();
         const int threads_before = klp_test::ThreadCount();
         Open(hooks);
@@ -146,7 +146,7 @@ TEST_F(StackStartStopTest, DispatcherSendingDuringTheCloseIsSafe) {
     // destruction: those sends must find the adapter closed, not freed.
     std::atomic<int> sends{0};
     std::atomic<int> sends_after_stop{0};
-    klp::StackHooks hooks;
+    klp::StackHooks hooks = klp::AdapterHooks();
     hooks.dispatcher_task = [&] {
         while (!klp::OS_Stopping()) {
             klp::USB_Send(Frame(0x400, {1, 2, 3}));
@@ -176,7 +176,7 @@ TEST_F(StackStartStopTest, DispatcherSendingDuringTheCloseIsSafe) {
 
 TEST_F(StackStartStopTest, DispatcherThatDoesNotEndIsReportedAndTheCloseCanBeRepeated) {
     std::atomic<bool> release{false};
-    klp::StackHooks hooks;
+    klp::StackHooks hooks = klp::AdapterHooks();
     hooks.dispatcher_task = [&] {
         while (!release) std::this_thread::sleep_for(5ms);
     };

@@ -113,7 +113,7 @@ TEST_F(UsbIntfTest, AdapterFailuresDuringTheStartLeaveNothingBehind) {
         ASSERT_EQ(canapi_recorder_fail_calls(c.function, 1), 1);
         // The dispatcher is resumed only once the adapter runs, so here it never starts.
         std::atomic<int> dispatcher_runs{0};
-        klp::StackHooks hooks;
+        klp::StackHooks hooks = klp::AdapterHooks();
         hooks.dispatcher_task = [&] { ++dispatcher_runs; };
         klp::OS_SetStackHooks(hooks);
         EXPECT_EQ(klp::init_KLP(2000, 50), klp::StartResult::kFailed) << c.function;

@@ -64,7 +64,7 @@ int Run() {
     std::printf("stack smoke run on %s\n", channel != nullptr ? channel : "vbus:default");
 
     FrameLog log;
-    klp::StackHooks hooks;
+    klp::StackHooks hooks = klp::AdapterHooks();
     hooks.dispatcher_task = [&log] {
         while (!klp::OS_Stopping()) {
             klp::CANBuf* buf = klp::OS_Get(klp::kDispatcherMailbox, -1);

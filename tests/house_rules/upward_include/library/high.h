@@ -1,0 +1,4 @@
+// The higher of two modules.
+#pragma once
+
+int High();

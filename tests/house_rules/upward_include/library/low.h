@@ -1,0 +1,4 @@
+// The lower of two modules.
+#pragma once
+
+int Low();
