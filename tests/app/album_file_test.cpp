@@ -72,6 +72,17 @@ std::vector<std::uint8_t> TinyRleBmp(int w, int h) {
     return ui::test::MakeBmp(spec);
 }
 
+// An uncompressed 8-bit bitmap of w x h: a byte a pixel.
+std::vector<std::uint8_t> EightBitPicture(int w, int h) {
+    ui::test::BmpSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.bits = 8;
+    spec.palette = {0x102030};
+    spec.pixels.assign(static_cast<std::size_t>(((w + 3) / 4) * 4 * h), 0);
+    return ui::test::MakeBmp(spec);
+}
+
 // A version-2 album file of `family` with one record per (caption, picture data).
 std::vector<std::uint8_t> AlbumBytes(std::uint16_t family,
                                      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& records) {
@@ -394,15 +405,7 @@ TEST_F(AlbumFileTest, FilesClaimingMoreCardsThanTheirBytesHoldAreRefused) {
         {"run-length coded, within the budget", TinyRleBmp(320, 240), within, true},
         {"run-length coded, one card beyond it", TinyRleBmp(320, 240), within + 1, false},
         {"one pixel each, fitted up", BmpOf(*Pattern(1, 1, 2)), 400, false},
-        {"8 bits at the screen's size", [] {
-             ui::test::BmpSpec spec;
-             spec.width = 320;
-             spec.height = 240;
-             spec.bits = 8;
-             spec.palette = {0x102030};
-             spec.pixels.assign(320 * 240, 0);
-             return ui::test::MakeBmp(spec);
-         }(), within + 30, true},
+        {"8 bits at the screen's size", EightBitPicture(320, 240), within + 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
