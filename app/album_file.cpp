@@ -46,6 +46,8 @@ void OpenAlbum(AlbumCards& cards, int family, const std::string& file_name) {
         return;
     }
 
+    RequireAlbumFileHolds(file, header, AlbumPictureBounds{ScreenWidth(family), ScreenHeight(family)});
+
     // Everything is read and decoded first; the album changes only once the whole file is good.
     // One picture at a time is decoded at its own size: fitted, it takes no more than the screen.
     const AlbumPictureBounds bounds = LargestScreen();

@@ -41,6 +41,12 @@ struct AlbumPictureBounds {
 
 // The header, from the stream's position; the stream is left at the first record.
 AlbumFileHeader ReadAlbumFileHeader(ui::TStream& in);
+// Before any record is read: raises ui::EReadError "Album file is not valid: ..." when the
+// header's pictures, each held at a `screen`'s size once the file is open, would take more than
+// four times the stream's bytes (and more than 64 MiB). Such a file claims far more pictures than
+// its bytes can hold (records of a few bytes each, or pictures that decode far larger than
+// they are stored), and is refused before its pictures are decoded and kept.
+void RequireAlbumFileHolds(ui::TStream& in, const AlbumFileHeader& header, const AlbumPictureBounds& screen);
 // The next record, number `index` (from 0; messages count from 1). Raises ui::EReadError "Album
 // file is not valid: ..." before reading the picture's data when its length is 0 (the writer
 // never writes one: the lengths would not describe the file), more than the stream still holds,

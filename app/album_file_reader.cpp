@@ -1,6 +1,7 @@
 // The reading half of the album file format, kept apart from the writer so that it needs
 // nothing but the byte reader, the stream, the bitmap header and the text conversion (the fuzz
 // target builds it alone).
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,14 @@ constexpr const char* kInvalid = "Album file is not valid";
 // palette and any gap a writer leaves before the pixels take far less.
 constexpr std::uint64_t kBitmapHeadersAtMost = 64 * 1024;
 
+// Every card holds its picture at the screen's size, whatever the record holds, so a record of a
+// few bytes (run-length coded, or a tiny picture fitted up) still costs a whole screen. A file
+// honestly holds its cards when it has at least a byte for each of their pixels (the writer
+// writes four; an 8-bit picture of the screen's size has one). Albums whose cards fit in a small
+// budget open whatever their size.
+constexpr std::uint64_t kCardBytesPerFileByte = 4;
+constexpr std::uint64_t kCardBytesAlwaysAllowed = std::uint64_t{64} << 20;
+
 }  // namespace
 
 AlbumFileHeader ReadAlbumFileHeader(ui::TStream& in) {
@@ -27,6 +36,17 @@ AlbumFileHeader ReadAlbumFileHeader(ui::TStream& in) {
     if (header.version == kAlbumFileVersion) header.family = reader.U16("its header");
     header.count = reader.U16("its header");
     return header;
+}
+
+void RequireAlbumFileHolds(ui::TStream& in, const AlbumFileHeader& header, const AlbumPictureBounds& screen) {
+    const StreamByteReader reader(in, kInvalid);
+    const auto file_bytes = static_cast<std::uint64_t>(std::max<std::int64_t>(in.Size(), 0));
+    const std::uint64_t card_bytes = std::uint64_t{header.count} * static_cast<std::uint64_t>(screen.width) *
+                                     static_cast<std::uint64_t>(screen.height) * 4;
+    if (card_bytes > std::max(kCardBytesPerFileByte * file_bytes, kCardBytesAlwaysAllowed)) {
+        reader.Fail("its " + std::to_string(header.count) + " pictures would take " + std::to_string(card_bytes) +
+                    " bytes, more than a file of " + std::to_string(file_bytes) + " bytes holds");
+    }
 }
 
 AlbumFileRecord ReadAlbumFileRecord(ui::TStream& in, std::size_t index, const AlbumPictureBounds& bounds) {

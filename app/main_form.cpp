@@ -504,8 +504,11 @@ void TQuillbookForm::UploadAlbum() {
         stream.SetPosition(0);
         ui::TJPEGImage image;
         image.LoadFromStream(stream);
-        album.SetCardWidth(image.Width() + 14);
         picture->Assign(&image);
+        // Held as every other card is, at the family's screen size: a device's picture of
+        // another size is saved and opened again as a picture added from a file would be.
+        FitToScreen(*picture, device_family_);
+        album.SetCardWidth(AlbumCardWidth(device_family_));
     };
     app::UploadAlbum(*CANInterface, device_family_, cards, MessageBoxes());
 }

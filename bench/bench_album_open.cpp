@@ -1,8 +1,10 @@
 // Opening a large album into the real main window: File > Open Album's command on albums of
 // 1,000 and 10,000 cards of the Rurerovirez family's screen size. The time a card should be
 // the same for both sizes: the cards are added inside one update of the card list, so each new
-// card does not lay out, sort and filter every card before it.
+// card does not lay out, sort and filter every card before it, and a card finds its own index
+// without walking the list.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -98,6 +100,11 @@ void BM_OpenAlbum(benchmark::State& state) {
         state.PauseTiming();
         if (form.PicCardList->Cards().Count() != cards) state.SkipWithError("the album did not open whole");
         form.PicCardList->Cards().Clear();
+        // The freed pictures go back to the system, so that every round opens into memory the
+        // process has not touched yet, as the first album after the program starts does.
+        // Otherwise the later rounds of the smaller album reuse the pages of the first, and the
+        // sizes compare first-touch memory against recycled memory rather than work a card.
+        ::malloc_trim(0);
         state.ResumeTiming();
     }
 }

@@ -437,6 +437,8 @@ void TCustomFineCardList::ScrollToPosition(int position) {
 void TCustomFineCardList::ClearViewCards() {
     view_cards_.clear();
     layout_.state.view_cards.clear();
+    // Also the order the cards were shown in: each leaving card would otherwise walk it.
+    display_order_.clear();
 }
 
 // --- template and card notifications ---------------------------------------------------------

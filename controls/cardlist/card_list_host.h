@@ -88,7 +88,7 @@ public:
     virtual void CardLeaving(TFineCard* card) = 0;
     // A card left the collection (only its address is used).
     virtual void CardRemoved(const void* card) = 0;
-    // The cards are about to be cleared: the list forgets the cards in view.
+    // The cards are about to be cleared: the list forgets the cards in view and their order.
     virtual void ClearViewCards() = 0;
 
 protected:

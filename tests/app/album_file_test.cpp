@@ -72,6 +72,17 @@ std::vector<std::uint8_t> TinyRleBmp(int w, int h) {
     return ui::test::MakeBmp(spec);
 }
 
+// An uncompressed 8-bit bitmap of w x h: a byte a pixel.
+std::vector<std::uint8_t> EightBitPicture(int w, int h) {
+    ui::test::BmpSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.bits = 8;
+    spec.palette = {0x102030};
+    spec.pixels.assign(static_cast<std::size_t>(((w + 3) / 4) * 4 * h), 0);
+    return ui::test::MakeBmp(spec);
+}
+
 // A version-2 album file of `family` with one record per (caption, picture data).
 std::vector<std::uint8_t> AlbumBytes(std::uint16_t family,
                                      const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& records) {
@@ -373,6 +384,55 @@ TEST_F(AlbumFileTest, HugeFilesAreNeverReadWhole) {
     EXPECT_EQ(loaded.cards[0].caption, "keep");
     if (test_support::kPeaksAreThePrograms) {
         EXPECT_LT(memory.RiseMiB(), 256.0);
+    }
+}
+
+// Every card holds a whole screen, however few bytes its record has: thousands of run-length
+// coded or one-pixel records in a small file would take gigabytes once open. A file must hold at
+// least a byte for each pixel of its cards, unless they all fit in 64 MiB; one that does not is
+// refused from its header, before any picture is decoded.
+TEST_F(AlbumFileTest, FilesClaimingMoreCardsThanTheirBytesHoldAreRefused) {
+    const auto screen_bytes = std::uint64_t{320} * 240 * 4;  // family 1
+    const std::uint64_t allowed = std::uint64_t{64} << 20;
+    const auto within = static_cast<int>(allowed / screen_bytes);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> picture;
+        int count;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"run-length coded, within the budget", TinyRleBmp(320, 240), within, true},
+        {"run-length coded, one card beyond it", TinyRleBmp(320, 240), within + 1, false},
+        {"one pixel each, fitted up", BmpOf(*Pattern(1, 1, 2)), 400, false},
+        {"8 bits at the screen's size", EightBitPicture(320, 240), within + 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> records(static_cast<std::size_t>(c.count),
+                                                                               {"p", c.picture});
+        const auto bytes = AlbumBytes(1, records);
+        WriteBytes(Path("many.ZRB"), bytes);
+        FakeAlbum album;
+        MakeUntouched(album);
+        const test_support::PeakWatch memory;
+        try {
+            OpenAlbum(album, 1, Path("many.ZRB"));
+            EXPECT_TRUE(c.opens) << "opened";
+            EXPECT_EQ(album.cards.size(), static_cast<std::size_t>(c.count));
+        } catch (const ui::EReadError& e) {
+            EXPECT_FALSE(c.opens) << e.what();
+            EXPECT_EQ(std::string(e.what()),
+                      "Album file is not valid: its " + std::to_string(c.count) + " pictures would take " +
+                          std::to_string(screen_bytes * static_cast<std::uint64_t>(c.count)) +
+                          " bytes, more than a file of " + std::to_string(bytes.size()) + " bytes holds");
+            ASSERT_EQ(album.cards.size(), 1u);
+            EXPECT_EQ(album.cards[0].caption, "keep");
+            if (test_support::kPeaksAreThePrograms) {
+                EXPECT_LT(memory.RiseMiB(), 16.0);
+            }
+        }
+        EXPECT_EQ(ui::Screen().Cursor(), ui::crDefault);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/card_list_album.h"
 #include "app/main_form.h"
 #include "app/mccan_text.h"
 #include "platform/ui/controls/screen.h"
@@ -575,17 +576,20 @@ TEST(AlbumTransfer, LibraryFatalErrorsAreShownByTheTransferAndTheLibraryIsUnload
     EXPECT_EQ(fake.Log().back(), "unload");
 }
 
-// The main window's upload: each card shows its picture, and the cards are as wide as the last
-// picture plus their frame.
-TEST(AlbumTransfer, UploadIntoTheWindowSetsTheCardWidthFromThePicture) {
+// The main window's upload holds every card at the family's screen size, as adding a picture
+// does: a device's picture of another size (larger than any screen, or smaller) is fitted, so
+// that the album it makes saves into a file that opens again, picture for picture.
+TEST(AlbumTransfer, UploadedPicturesAreFittedAndTheirAlbumOpensAgain) {
     test_support::EnsureApplication();
     app_test::SettingsFolder scratch;
     FakeKlp fake;
     std::vector<Bytes> jpegs;
-    for (int width : {120, 97}) {
+    for (const auto& [width, height] : {std::pair{400, 300}, std::pair{97, 60}, std::pair{320, 240}}) {
         ui::TBitmap bitmap;
         bitmap.SetPixelFormat(ui::TPixelFormat::pf24bit);
-        bitmap.SetSize(width, 60);
+        bitmap.SetSize(width, height);
+        bitmap.Canvas().Brush().SetColor(static_cast<ui::TColor>(0x3060A0));
+        bitmap.Canvas().FillRect(ui::TRect{0, 0, width / 2, height});
         ui::TJPEGImage jpeg;
         jpeg.Assign(&bitmap);
         ui::TMemoryStream stream;
@@ -595,13 +599,38 @@ TEST(AlbumTransfer, UploadIntoTheWindowSetsTheCardWidthFromThePicture) {
     const Bytes section = Section(1, jpegs);
     fake.Script(SectionScript(fake.File("section", section), section.size()));
     app::TQuillbookForm form(nullptr);
-    form.EDRadioButton->Click();  // family 1, which the scripted node is
+    form.EDRadioButton->Click();  // family 1, which the scripted node is: 320 x 240
     app_test::MessageBoxes boxes;
     form.UploadPicsButton->Click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
-    ASSERT_EQ(form.PicCardList->Cards().Count(), 2);
-    EXPECT_EQ(form.PicCardList->CardTemplate().CardWidth(), 97 + 14);
+    ASSERT_EQ(form.PicCardList->Cards().Count(), 3);
+    EXPECT_EQ(form.PicCardList->CardTemplate().CardWidth(), 320 + 14);
     EXPECT_EQ(form.PicCardList->Cards().Items(1)->Caption(), "Picture 2");
+    auto pixels_of = [&form] {
+        std::vector<std::vector<std::uint32_t>> all;
+        for (const app::AlbumPage& page : app::PagesOf(app::CardListAlbum(*form.PicCardList))) {
+            EXPECT_EQ(page.picture->Width(), 320);
+            EXPECT_EQ(page.picture->Height(), 240);
+            ui::TBitmap copy;
+            copy.Assign(page.picture);
+            copy.SetPixelFormat(ui::TPixelFormat::pf32bit);
+            auto& pixels = all.emplace_back();
+            for (int y = 0; y < copy.Height(); ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(copy.ScanLine(y));
+                pixels.insert(pixels.end(), row, row + copy.Width());
+            }
+        }
+        return all;
+    };
+    const auto uploaded = pixels_of();
+
+    const std::string file = scratch.File("uploaded.ZRB");
+    form.SaveAlbum(file);
+    form.PicCardList->Cards().Clear();
+    form.OpenAlbum(file);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    ASSERT_EQ(form.PicCardList->Cards().Count(), 3);
+    EXPECT_EQ(pixels_of(), uploaded);
 }
 
 // A real adapter's channel that cannot be used (no such interface, or one that is down; this

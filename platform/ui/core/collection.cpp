@@ -27,7 +27,11 @@ void TCollectionItem::SetCollection(TCollection* collection) {
     if (collection_ != nullptr) collection_->InsertItem(this);
 }
 
-int TCollectionItem::Index() const { return collection_ != nullptr && inserted_ ? collection_->IndexOf(this) : -1; }
+int TCollectionItem::Index() const {
+    if (collection_ == nullptr || !inserted_) return -1;
+    const std::size_t position = collection_->PositionOf(this);
+    return position < collection_->items_.size() ? static_cast<int>(position) : -1;
+}
 
 void TCollectionItem::SetIndex(int index) {
     if (collection_ == nullptr || !inserted_) return;
@@ -109,8 +113,17 @@ TCollectionItem* TCollection::FindItemID(int id) const {
 }
 
 int TCollection::IndexOf(const TCollectionItem* item) const {
+    // Any pointer may be asked about, also one already freed: it is compared, never read.
     const auto it = std::find(items_.begin(), items_.end(), item);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+std::size_t TCollection::PositionOf(const TCollectionItem* item) const {
+    const std::size_t hint = item->position_hint_;
+    if (hint < items_.size() && items_[hint] == item) return hint;
+    const auto position = static_cast<std::size_t>(std::find(items_.begin(), items_.end(), item) - items_.begin());
+    if (position < items_.size()) item->position_hint_ = position;
+    return position;
 }
 
 void TCollection::BeginUpdate() { ++update_count_; }
@@ -139,6 +152,7 @@ void TCollection::Changed() {
 
 void TCollection::InsertItem(TCollectionItem* item) {
     items_.push_back(item);
+    item->position_hint_ = items_.size() - 1;
     item->collection_ = this;
     item->inserted_ = true;
     item->id_ = next_id_++;
@@ -148,7 +162,9 @@ void TCollection::InsertItem(TCollectionItem* item) {
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+    // An item is in its collection once; the last one, as Clear frees them, leaves at no cost.
+    const std::size_t position = PositionOf(item);
+    if (position < items_.size()) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
     item->inserted_ = false;
     item->collection_ = nullptr;
     Notify(item, TCollectionNotification::cnExtracting);
@@ -156,12 +172,14 @@ void TCollection::RemoveItem(TCollectionItem* item) {
 }
 
 void TCollection::MoveItem(TCollectionItem* item, int index) {
-    const int current = IndexOf(item);
-    if (current < 0) return;
+    const std::size_t position = PositionOf(item);
+    if (position >= items_.size()) return;
+    const int current = static_cast<int>(position);
     index = std::clamp(index, 0, Count() - 1);
     if (index == current) return;
     items_.erase(items_.begin() + current);
     items_.insert(items_.begin() + index, item);
+    item->position_hint_ = static_cast<std::size_t>(index);
     Changed();
 }
 

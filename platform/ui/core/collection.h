@@ -7,6 +7,7 @@
 // extracted from its own destructor is passed only for identity (its derived part is gone).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ private:
     TCollection* collection_ = nullptr;
     bool inserted_ = false;
     int id_ = -1;
+    // Where the item stood when its collection last placed or found it. Checked before the
+    // collection is searched, so that an item's index costs no walk over a long list unless
+    // items before it moved since.
+    mutable std::size_t position_hint_ = 0;
 };
 
 class TCollection : public TPersistent {
@@ -103,6 +108,9 @@ private:
     void RemoveItem(TCollectionItem* item);
     void MoveItem(TCollectionItem* item, int index);
     void ItemChanged(TCollectionItem* item);
+    // The position of an item of this collection (items_.size() when it is not in it); unlike
+    // IndexOf, which takes any pointer, `item` must be alive: its position hint is read.
+    std::size_t PositionOf(const TCollectionItem* item) const;
 
     ItemFactory item_class_;
     std::vector<TCollectionItem*> items_;  // owned
