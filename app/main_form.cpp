@@ -10,6 +10,7 @@
 #include "app/card_list_album.h"
 #include "app/download_files.h"
 #include "app/family_setting.h"
+#include "app/texts.h"
 #include "platform/kernel/sinks.h"
 #include "platform/ui/controls/application.h"
 #include "platform/ui/core/streams.h"
@@ -100,7 +101,7 @@ void SetAppearance(cardlist::TFineCardAppearance& a, const AppearanceSpec& spec)
 
 TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     SetName("QuillbookForm");
-    SetCaption("Ostrel 50 Quillbook");
+    SetCaption(text::kProductName);
     SetClientWidth(801);
     SetClientHeight(495);
     SetColor(ui::clBtnFace);
@@ -116,26 +117,26 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     ActionList1->SetName("ActionList1");
     FileNewAction = new ui::TAction(this);
     FileNewAction->SetName("FileNewAction");
-    FileNewAction->SetCaption("&New Photo Album");
+    FileNewAction->SetCaption(text::kNewAlbumAction);
     FileNewAction->SetShortCut(ui::ShortCut('N', ui::scCtrl));
     FileNewAction->OnExecute = [this](TPersistent* s) { FileNewActionExecute(s); };
     FileOpen = new ui::TFileOpen(this);
     FileOpen->SetName("FileOpen");
-    FileOpen->SetCaption("&Open Album...");
+    FileOpen->SetCaption(text::kOpenAlbumAction);
     FileOpen->SetShortCut(ui::ShortCut('O', ui::scCtrl));
-    FileOpen->SetHint("Open|Opens an existing file");
+    FileOpen->SetHint(text::kOpenAlbumHint);
     FileOpen->Dialog()->SetDefaultExt("ZRB");
-    FileOpen->Dialog()->SetFilter("Varnhold Photo Album (*.ZRB)|*.ZRB");
+    FileOpen->Dialog()->SetFilter(text::kAlbumFilter);
     FileOpen->OnAccept = [this](TPersistent* s) { FileOpenAccept(s); };
     FileSaveAs = new ui::TFileSaveAs(this);
     FileSaveAs->SetName("FileSaveAs");
-    FileSaveAs->SetCaption("Save Album &As...");
+    FileSaveAs->SetCaption(text::kSaveAlbumAsAction);
     FileSaveAs->SetShortCut(ui::scNone);
-    FileSaveAs->SetHint("Save As|Saves the active file with a new name");
+    FileSaveAs->SetHint(text::kSaveAlbumAsHint);
     FileSaveAs->Dialog()->SetDefaultExt("ZRB");
     // Saving over an existing file replaces it: the dialog asks first.
     FileSaveAs->Dialog()->SetOptions(FileSaveAs->Dialog()->Options() | ui::ofOverwritePrompt);
-    FileSaveAs->Dialog()->SetFilter("Varnhold Photo Album (*.ZRB)|*.ZRB|2568 Download File (*.HPA)|*.HPA");
+    FileSaveAs->Dialog()->SetFilter(text::kAlbumOrDownloadFilter);
     FileSaveAs->Dialog()->OnTypeChange = [this](TPersistent* s) { FileSaveAsSaveDialogTypeChange(s); };
     // The download-file type never writes the chosen name itself: the dialog asks about the files
     // the export replaces instead.
@@ -145,11 +146,11 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     FileSaveAs->OnAccept = [this](TPersistent* s) { FileSaveAsAccept(s); };
     FileExit = new ui::TFileExit(this);
     FileExit->SetName("FileExit");
-    FileExit->SetCaption("E&xit");
-    FileExit->SetHint("Exit|Quits the application");
+    FileExit->SetCaption(text::kExitAction);
+    FileExit->SetHint(text::kExitHint);
     AboutAction = new ui::TAction(this);
     AboutAction->SetName("AboutAction");
-    AboutAction->SetCaption("&About...");
+    AboutAction->SetCaption(text::kAboutAction);
     AboutAction->OnExecute = [this](TPersistent* s) { AboutActionExecute(s); };
     for (ui::TContainedAction* a :
          {static_cast<ui::TContainedAction*>(FileNewAction), static_cast<ui::TContainedAction*>(FileOpen),
@@ -173,13 +174,13 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
         parent->Add(item);
         return item;
     };
-    ui::TMenuItem* file = add_menu(FineMainMenu1->Items(), "&File", nullptr);
+    ui::TMenuItem* file = add_menu(FineMainMenu1->Items(), text::kFileMenu, nullptr);
     add_menu(file, nullptr, FileNewAction);
     add_menu(file, nullptr, FileOpen);
     add_menu(file, nullptr, FileSaveAs);
     add_menu(file, "-", nullptr);
     add_menu(file, nullptr, FileExit);
-    ui::TMenuItem* help = add_menu(FineMainMenu1->Items(), "&Help", nullptr);
+    ui::TMenuItem* help = add_menu(FineMainMenu1->Items(), text::kHelpMenu, nullptr);
     add_menu(help, nullptr, AboutAction);
     StyleMainMenu(*FineMainMenu1, *FineMenuOfficeStyler1);
     SetMenu(FineMainMenu1);
@@ -196,7 +197,7 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     GroupBox1->SetName("GroupBox1");
     GroupBox1->SetParent(DeviceSelectPanel);
     GroupBox1->SetBounds(7, 2, 787, 41);
-    GroupBox1->SetCaption("Select Device");
+    GroupBox1->SetCaption(text::kSelectDevice);
 
     for (std::size_t family = 0; family < DeviceFamilies.size(); ++family) {
         const TFamilySelector& selector = DeviceFamilies[family].Selector;
@@ -236,16 +237,17 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     StyleToolPanel(*FinePanel1);
 
     const ButtonSpec buttons[] = {
-        {&TQuillbookForm::AddPicButton, "AddPicButton", 13, "Add Photo", 0, &TQuillbookForm::AddPicButtonClick},
-        {&TQuillbookForm::InsertPicButton, "InsertPicButton", 44, "Insert Photo", 4,
+        {&TQuillbookForm::AddPicButton, "AddPicButton", 13, text::kAddPhotoButton, 0,
+         &TQuillbookForm::AddPicButtonClick},
+        {&TQuillbookForm::InsertPicButton, "InsertPicButton", 44, text::kInsertPhotoButton, 4,
          &TQuillbookForm::InsertPicButtonClick},
-        {&TQuillbookForm::RemovePicButton, "RemovePicButton", 75, "Delete Photo", 1,
+        {&TQuillbookForm::RemovePicButton, "RemovePicButton", 75, text::kDeletePhotoButton, 1,
          &TQuillbookForm::RemovePicButtonClick},
-        {&TQuillbookForm::RenamePhotoButton, "RenamePhotoButton", 106, "Rename Photo", 5,
+        {&TQuillbookForm::RenamePhotoButton, "RenamePhotoButton", 106, text::kRenamePhotoButton, 5,
          &TQuillbookForm::RenamePhotoButtonClick},
-        {&TQuillbookForm::DownloadPicsButton, "DownloadPicsButton", 153, "Download Album", 3,
+        {&TQuillbookForm::DownloadPicsButton, "DownloadPicsButton", 153, text::kDownloadAlbumButton, 3,
          &TQuillbookForm::DownloadPicsButtonClick},
-        {&TQuillbookForm::UploadPicsButton, "UploadPicsButton", 184, "Upload Album", 2,
+        {&TQuillbookForm::UploadPicsButton, "UploadPicsButton", 184, text::kUploadAlbumButton, 2,
          &TQuillbookForm::UploadPicsButtonClick},
     };
     for (const auto& b : buttons) {
@@ -286,7 +288,7 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
     {
         cardlist::TFineCardTemplateItem* item = PicCardList->CardTemplate().Items().Add();
         item->SetName("Picture");
-        item->SetCaption("Picture");
+        item->SetCaption(text::kPictureField);
         item->SetDataType(cardlist::TFineCardItemDataType::idtImage);
         item->SetItemEditor(cardlist::TFineCardItemEditor::iePictureDialog);
         item->SetItemType(cardlist::TFineCardItemType::itItem);
@@ -318,7 +320,7 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
 
     OpenPictureDialog = new ui::TOpenDialog(this);
     OpenPictureDialog->SetName("OpenPictureDialog");
-    OpenPictureDialog->SetTitle("Select Bitmap");
+    OpenPictureDialog->SetTitle(text::kSelectBitmapTitle);
     OpenPictureDialog->SetOptions(ui::ofHideReadOnly | ui::ofAllowMultiSelect | ui::ofPathMustExist |
                                   ui::ofFileMustExist | ui::ofEnableSizing);
 
@@ -455,7 +457,7 @@ namespace {
 TransferUi MessageBoxes() {
     TransferUi ui;
     ui.error_dialog = [](const std::string& text) {
-        kernel::MessageBox(text, "Error", kernel::kMbOk | kernel::kMbIconError);
+        kernel::MessageBox(text, text::kErrorCaption, kernel::kMbOk | kernel::kMbIconError);
     };
     ui.message = [](const std::string& text) { kernel::MessageBox(text, ui::Application().Title(), kernel::kMbOk); };
     ui.information = [](const std::string& text, const std::string& caption) {
