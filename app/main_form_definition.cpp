@@ -242,19 +242,19 @@ TQuillbookForm::TQuillbookForm(ui::TComponent* owner) : ui::TForm(owner) {
         {&TQuillbookForm::UploadPicsButton, "UploadPicsButton", 184, text::kUploadAlbumButton, 2,
          &TQuillbookForm::UploadPicsButtonClick},
     };
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonSpec& button_row : buttons) {
         auto* button = new ui::TButton(this);
-        this->*spec.field = button;
-        button->SetName(spec.name);
+        this->*button_row.field = button;
+        button->SetName(button_row.name);
         button->SetParent(FinePanel1);
-        button->SetBounds(7, spec.top, 93, 25);
-        button->SetCaption(spec.caption);
-        const auto handler = spec.handler;
+        button->SetBounds(7, button_row.top, 93, 25);
+        button->SetCaption(button_row.caption);
+        const auto handler = button_row.handler;
         button->OnClick = [this, handler](TPersistent* s) { (this->*handler)(s); };
     }
     for (int order = 0; order < 6; ++order) {
-        for (const ButtonSpec& spec : buttons) {
-            if (spec.tab_order == order) (this->*spec.field)->SetTabOrder(order);
+        for (const ButtonSpec& button_row : buttons) {
+            if (button_row.tab_order == order) (this->*button_row.field)->SetTabOrder(order);
         }
     }
     RenamePhotoButton->SetVisible(false);
