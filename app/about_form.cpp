@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
+#include "app/texts.h"
 #include "platform/ui/graphics/bitmap.h"
 #include "platform/ui/graphics/canvas.h"
 
 namespace app {
-
-const char* const kAboutComments =
-    "Picture processing: 32-bit bitmap and resampling library,\n"
-    "used under the licence of its copyright holders.";
 
 namespace {
 
@@ -37,7 +34,7 @@ TAboutBox::TAboutBox(ui::TComponent* owner) : TAboutBox(owner, ProgramVersionBlo
 
 TAboutBox::TAboutBox(ui::TComponent* owner, const TVersionBlock* block) : ui::TForm(owner) {
     SetName("AboutBox");
-    SetCaption("About");
+    SetCaption(text::kAboutCaption);
     SetBorderStyle(ui::TFormBorderStyle::bsDialog);
     SetClientWidth(298);
     SetClientHeight(213);
@@ -75,8 +72,8 @@ TAboutBox::TAboutBox(ui::TComponent* owner, const TVersionBlock* block) : ui::TF
         label->SetCaption(caption);
         return label;
     };
-    ProductName = bold_label("ProductName", 88, 16, "Ostrel 50 Quillbook");
-    Version = bold_label("Version", 90, 33, "V1.0");
+    ProductName = bold_label("ProductName", 88, 16, text::kProductName);
+    Version = bold_label("Version", 90, 33, text::kAboutVersion);
     Copyright = bold_label("Copyright", 16, 106, "");
 
     Comments = new ui::TLabel(this);
@@ -93,7 +90,7 @@ TAboutBox::TAboutBox(ui::TComponent* owner, const TVersionBlock* block) : ui::TF
     OKButton->SetName("OKButton");
     OKButton->SetParent(this);
     OKButton->SetBounds(111, 180, 75, 25);
-    OKButton->SetCaption("OK");
+    OKButton->SetCaption(text::kOkButton);
     OKButton->SetDefault(true);
     OKButton->SetModalResult(ui::mrOk);
     OKButton->SetTabOrder(1);
@@ -109,7 +106,7 @@ TAboutBox::~TAboutBox() { DoDestroy(); }
 void TAboutBox::FormCreate(ui::TPersistent*) {
     Version->SetCaption(ExeInfo->FileVersion());
     Copyright->SetCaption(ExeInfo->LegalCopyright());
-    Comments->SetCaption(kAboutComments);
+    Comments->SetCaption(text::kAboutComments);
 }
 
 }  // namespace app

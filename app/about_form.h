@@ -28,7 +28,4 @@ public:
     void FormCreate(ui::TPersistent* sender);
 };
 
-// The acknowledgement the about box shows under the copyright line.
-extern const char* const kAboutComments;
-
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/album_file_format.h"
 #include "app/device_family.h"
 #include "app/file_replace.h"
+#include "app/texts.h"
 #include "platform/kernel/sinks.h"
 #include "platform/ui/core/streams.h"
 #include "platform/ui/core/update_scope.h"
@@ -42,7 +43,7 @@ void OpenAlbum(AlbumCards& cards, int family, const std::string& file_name) {
     const AlbumFileHeader header = ReadAlbumFileHeader(file);
     if (header.family != family) {
         // Refused before anything changes: the album on screen stays.
-        kernel::MessageBox(kIncompatibleAlbumText, kAlbumMessageCaption, kernel::kMbOk | kernel::kMbIconInformation);
+        kernel::MessageBox(text::kIncompatibleAlbum, text::kMessageCaption, kernel::kMbOk | kernel::kMbIconInformation);
         return;
     }
 

@@ -8,16 +8,13 @@
 
 namespace app {
 
-inline constexpr const char* kIncompatibleAlbumText = "This file is not compatible to your selected device";
-inline constexpr const char* kAlbumMessageCaption = "Varnhold QBK";
-
 // Writes the album to `file_name` through a temporary file in the same folder renamed over the
 // old one, so a failed save leaves the old file whole. Errors are the class library's file
 // errors; nothing else changes.
 void SaveAlbum(const AlbumCards& cards, int family, const std::string& file_name);
 
 // Replaces the album by the file's. A file that cannot be opened, or whose header is unreadable,
-// raises and leaves the album as it was. A file of another family shows kIncompatibleAlbumText
+// raises and leaves the album as it was. A file of another family shows text::kIncompatibleAlbum
 // in an information box and leaves the album as it was too. A damaged record or picture raises
 // before the album is touched, so a file never half-loads; so does a file that claims more cards
 // than its bytes can hold (RequireAlbumFileHolds), before any picture is decoded. Every card gets the family's card

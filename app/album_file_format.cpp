@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/byte_io.h"
+#include "app/texts.h"
 #include "platform/ui/core/exceptions.h"
 #include "platform/ui/core/streams.h"
 #include "platform/ui/core/sysutils.h"
@@ -15,7 +16,7 @@ constexpr std::size_t kMax16 = std::numeric_limits<std::uint16_t>::max();
 }  // namespace
 
 std::vector<std::uint8_t> EncodeAlbumFile(std::uint16_t family, const AlbumPages& pages) {
-    if (pages.size() > kMax16) throw ui::Exception("Range check error");
+    if (pages.size() > kMax16) throw ui::Exception(text::kRangeCheckError);
     std::vector<std::uint8_t> bytes;
     ByteWriter out(bytes);
     out.U16(kAlbumFileVersion);
@@ -24,7 +25,7 @@ std::vector<std::uint8_t> EncodeAlbumFile(std::uint16_t family, const AlbumPages
     ui::TMemoryStream picture;
     for (const AlbumPage& page : pages) {
         const std::string caption = ui::Utf8ToCp1252(page.caption);
-        if (caption.size() > kMax16) throw ui::Exception("Range check error");
+        if (caption.size() > kMax16) throw ui::Exception(text::kRangeCheckError);
         RequirePicture(page);
         out.U16(static_cast<std::uint16_t>(caption.size()));
         out.Bytes(caption);

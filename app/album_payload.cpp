@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/byte_io.h"
+#include "app/texts.h"
 #include "platform/ui/core/sysutils.h"
 #include "platform/ui/graphics/jpeg.h"
 
@@ -27,14 +28,14 @@ void BuildAlbumPayload(const AlbumPages& pages, int family, const TDevicePropert
     const bool v2_family = IsV2Family(family);
     // The 16-bit fields are checked before anything is written, so a range error leaves `dest`
     // as it was.
-    if (pages.size() > kMax16) throw ui::Exception("Range check error");
+    if (pages.size() > kMax16) throw ui::Exception(text::kRangeCheckError);
     for (const AlbumPage& page : pages) RequirePicture(page);
     std::vector<std::string> captions;
     if (version >= 2) {
         captions.reserve(pages.size());
         for (const AlbumPage& page : pages) {
             captions.push_back(ui::Utf8ToCp1252(page.caption));
-            if (captions.back().size() > kMax16) throw ui::Exception("Range check error");
+            if (captions.back().size() > kMax16) throw ui::Exception(text::kRangeCheckError);
         }
     }
 
@@ -73,7 +74,7 @@ void BuildAlbumPayload(const AlbumPages& pages, int family, const TDevicePropert
     dest.WriteBuffer(index.data(), static_cast<std::int64_t>(index.size()));
     dest.WriteBuffer(entries.Memory(), entries.Size());
 
-    if (dest.Size() > static_cast<std::int64_t>(variant.Capacity) - 5) throw ui::Exception(kCapacityMessage);
+    if (dest.Size() > static_cast<std::int64_t>(variant.Capacity) - 5) throw ui::Exception(text::kTooManyPictures);
 }
 
 void BuildTransferBlockV2(const AlbumPages& pages, int family, const TDeviceProperty& variant, std::uint16_t version,

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/album_cards.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "platform/ui/core/streams.h"
 #include "platform/ui/core/sysutils.h"
 
@@ -102,7 +102,7 @@ void DownloadAlbum(TMCCANInterface& link, const AlbumPages& pages, int family, c
         link.UnlockSoftwareUpdate(node);
         link.Wait(200ms);
         link.DownloadSoftware(node, send.Memory(), static_cast<std::int32_t>(send.Size()));
-        ui.information(text::kDownloadFinished, text::kCaption);
+        ui.information(text::kDownloadFinished, text::kMessageCaption);
     } catch (const ui::Exception& error) {
         ui.message(error.what());
     }

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/texts.h"
 #include "platform/ui/core/exceptions.h"
 
 namespace app {
 
 const TDeviceFamily& DeviceFamilyAt(int family) {
-    if (family < 0 || family >= kDeviceFamilyCount) throw ui::Exception("Range check error");
+    if (family < 0 || family >= kDeviceFamilyCount) throw ui::Exception(text::kRangeCheckError);
     return DeviceFamilies[static_cast<std::size_t>(family)];
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/texts.h"
 #include "platform/kernel/system_info.h"
 
 namespace app {
@@ -28,7 +29,7 @@ TExeInfo::TExeInfo(ui::TComponent* owner) : TExeInfo(owner, ProgramVersionBlock(
 TExeInfo::TExeInfo(ui::TComponent* owner, const TVersionBlock* block) : ui::TComponent(owner) {
     for (std::string* s : {&company_name_, &file_description_, &file_version_, &internal_name_, &legal_copyright_,
                            &legal_trade_mark_, &original_file_name_, &product_name_, &product_version_, &comments_}) {
-        *s = kExeInfoPlaceholder;
+        *s = text::kUpdatedAtRunTime;
     }
     const bool designing = Designing() || (owner != nullptr && owner->Designing());
     if (!designing) ReadVersionInfo(block);

@@ -12,8 +12,6 @@
 
 namespace app {
 
-inline constexpr const char* kExeInfoPlaceholder = "Updated at run-time";
-
 class TExeInfo : public ui::TComponent {
 public:
     // Reads the program's own version block (unless the owner is being designed).

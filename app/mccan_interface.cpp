@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/device_objects.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "library/export_names.h"
 #include "platform/kernel/thread.h"
 

@@ -15,7 +15,7 @@
 #include <span>
 
 #include "app/library_call_thread.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 
 #include "library/library_records.h"
 #include "platform/kernel/module.h"

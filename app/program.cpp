@@ -6,6 +6,7 @@
 
 #include "app/about_form.h"
 #include "app/main_form.h"
+#include "app/texts.h"
 #include "controls/menus/fine_main_menu.h"
 #include "controls/panel/panel_unit.h"
 #include "platform/kernel/large_memory.h"
@@ -17,7 +18,7 @@
 namespace app {
 
 void ShowStartError(const std::string& text) {
-    kernel::MessageBox(text, "Error", kernel::kMbOk | kernel::kMbIconError);
+    kernel::MessageBox(text, text::kErrorCaption, kernel::kMbOk | kernel::kMbIconError);
 }
 
 TStartCheck CheckStart() {
@@ -28,7 +29,7 @@ TStartCheck CheckStart() {
         return TStartCheck::AnotherCopyRuns;
     }
     if (kernel::NamedMarkerExists(kStationMarkerName)) {
-        ShowStartError(kStationRunningText);
+        ShowStartError(text::kStationRunning);
         return TStartCheck::StationRuns;
     }
     return TStartCheck::Run;
@@ -42,9 +43,9 @@ TProgramMarkers::~TProgramMarkers() {
 TProgramMarkers CreateMarkers() {
     TProgramMarkers markers;
     markers.station_ = kernel::NamedMarker::Create(kStationMarkerName);
-    if (!markers.station_) ShowStartError(kStationMarkerFailedText);
+    if (!markers.station_) ShowStartError(text::kStationMarkerFailed);
     markers.own_ = kernel::NamedMarker::Create(kOwnMarkerName);
-    if (!markers.own_) ShowStartError(kOwnMarkerFailedText);
+    if (!markers.own_) ShowStartError(text::kOwnMarkerFailed);
     return markers;
 }
 
@@ -78,7 +79,7 @@ int RunProgram(int argc, char** argv) {
 
     if (CheckStart() != TStartCheck::Run) return 0;
     TProgramMarkers markers = CreateMarkers();
-    host.SetTitle(kApplicationTitle);
+    host.SetTitle(text::kApplicationTitle);
 
     std::unique_ptr<TQuillbookForm> main_form;
     std::unique_ptr<TAboutBox> about_box;

@@ -12,11 +12,6 @@ namespace app {
 inline constexpr const char* kOwnMarkerName = "QBKMutex";
 inline constexpr const char* kStationMarkerName = "DX-RBMutex";
 inline constexpr const char* kMainFormClassName = "TQuillbookForm";
-inline constexpr const char* kApplicationTitle = "Ostrel Quillbook";
-inline constexpr const char* kStationRunningText =
-    "2579 DXRB is running. Please close the 2579 DXRB application before starting this application.";
-inline constexpr const char* kStationMarkerFailedText = "DXRB Mutex could not be created";
-inline constexpr const char* kOwnMarkerFailedText = "QBK Mutex could not be created";
 // What a second copy asks of the first through the own marker: find the window of this class,
 // show it in its normal state and bring it to the front.
 inline constexpr const char* kShowRequestPrefix = "show ";

@@ -12,7 +12,7 @@
 
 #include "app/card_list_album.h"
 #include "app/main_form.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "platform/ui/controls/screen.h"
 #include "platform/ui/core/streams.h"
 #include "platform/ui/graphics/bitmap.h"
@@ -184,7 +184,7 @@ TEST(AlbumTransfer, RefusedSendsTouchNothing) {
          "message: Rurerovirez not found or connected device HW version not supported!\r\nPlease contact your dealer."},
         {"still idle", OneNode("3110", "05") + "GETSYSTEMSTATE 5\n", 1, 4,
          std::string("message: ") + app::text::kStillIdle},
-        {"too large", OneNode("3110", "05"), 1, 0x70000, std::string("message: ") + app::kCapacityMessage},
+        {"too large", OneNode("3110", "05"), 1, 0x70000, std::string("message: ") + app::text::kTooManyPictures},
         {"profile read fails", "READKLP 0x1017 0xFF 1 02000000\n", 1, 4, std::string("message: ") + app::text::kE0004},
     };
     for (const Case& c : cases) {
@@ -421,7 +421,7 @@ TEST(AlbumTransfer, DownloadShowsTheHourglassUntilItEndsAndReportsACloseFailure)
         {"too large",
          OneNode("3110", "05"),
          0x70000,
-         {std::string("message: ") + app::kCapacityMessage + hourglass},
+         {std::string("message: ") + app::text::kTooManyPictures + hourglass},
          false},
         // The library stays loaded while its close fails (the transfer tries twice); the link's
         // end closes it again.

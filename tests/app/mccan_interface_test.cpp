@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "tests/app/fake_klp_fixture.h"
 
 namespace {

@@ -83,7 +83,7 @@ TEST_F(MenuCommands, FailuresReachTheErrorReportOnceAndKeepTheAlbum) {
         {"open a damaged album", "&Open Album...", damaged.path, 1, damaged.error},
         {"save into no folder", "Save Album &As...", plain_file + "/album.ZRB", 1,
          "Cannot create file \"" + plain_file + "/album.ZRB\". Not a directory"},
-        {"export over the capacity", "Save Album &As...", scratch_.File("album.HPA"), 2, app::kCapacityMessage},
+        {"export over the capacity", "Save Album &As...", scratch_.File("album.HPA"), 2, app::text::kTooManyPictures},
     };
     AddNoiseCards(10);
     const std::vector<std::string> before = Captions();

@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "platform/kernel/named_marker.h"
-#include "tests/canapi/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using canapi_test::ChildProcess;
+using test_support::ChildProcess;
 
 // Every test runs its copies in a private marker scope and settings folder, with message boxes
 // written to standard error instead of shown.

@@ -5,8 +5,8 @@
 
 #include "platform/canapi/frame_text.h"
 #include "platform/canapi/vbus.h"
-#include "tests/canapi/child_process.h"
 #include "tests/canapi/test_bus.h"
+#include "tests/support/child_process.h"
 
 using namespace std::chrono_literals;
 
@@ -29,14 +29,14 @@ protected:
         ASSERT_TRUE(joined.bus) << joined.error;
         bus_ = std::move(joined.bus);
         bridge_ =
-            std::make_unique<canapi_test::ChildProcess>(std::vector<std::string>{BridgePath(), "--bus", bus_name_});
+            std::make_unique<test_support::ChildProcess>(std::vector<std::string>{BridgePath(), "--bus", bus_name_});
         ASSERT_TRUE(bridge_->Started());
         // The bridge has joined once its socket file shows in the bus folder.
         ASSERT_TRUE(canapi_test::WaitUntil([&] { return bus_->Peers() == 1; })) << "bridge did not join";
     }
     std::string bus_name_;
     std::unique_ptr<canapi::VirtualBus> bus_;
-    std::unique_ptr<canapi_test::ChildProcess> bridge_;
+    std::unique_ptr<test_support::ChildProcess> bridge_;
 };
 
 TEST_F(CanBridge, CarriesFramesBothWaysAndEndsAfterInput) {
@@ -80,7 +80,7 @@ TEST_F(CanBridge, BadLinesAreReportedAndSkipped) {
 TEST(CanBridgeArguments, UnknownArgumentAndBadBusNameFail) {
     for (const auto& args : {std::vector<std::string>{BridgePath(), "--nonsense"},
                              std::vector<std::string>{BridgePath(), "--bus", "../x"}}) {
-        canapi_test::ChildProcess bridge(args);
+        test_support::ChildProcess bridge(args);
         ASSERT_TRUE(bridge.Started());
         const auto error = bridge.ReadErrorLine(test_support::kPatience);
         ASSERT_TRUE(error);

@@ -21,7 +21,7 @@
 
 #include "app/album_transfer.h"
 #include "app/mccan_interface.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "platform/ui/core/streams.h"
 #include "platform/ui/forms/application_host.h"
 #include "platform/ui/forms/paint_wait.h"

@@ -6,11 +6,6 @@
 // with the test's standard error open.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace e2e {
 
 struct LogLine {
@@ -33,46 +30,13 @@ struct LogLine {
 class DevsimProcess {
 public:
     // `args` are the simulator's flags; the bus is added.
-    DevsimProcess(const std::string& bus, std::vector<std::string> args) {
-        const std::string program = BinDir() + "/qbk-devsim";
-        args.insert(args.begin(), {program, "--bus", bus});
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) return;
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent) _exit(127);  // the parent has gone already
-            dup2(out[1], 1);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        if (pid_ < 0) {
-            close(out[0]);
-            return;
-        }
-        stdout_ = out[0];
-        reader_ = std::thread([this] { Read(); });
+    DevsimProcess(const std::string& bus, std::vector<std::string> args)
+        : process_(CommandLine(bus, std::move(args)), Options()) {
+        if (process_.OutputDescriptor() >= 0) reader_ = std::thread([this] { Read(); });
     }
     ~DevsimProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            bool ended = false;
-            for (int i = 0; i < 100 && !ended; ++i) {
-                ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
-                if (!ended) usleep(10000);
-            }
-            if (!ended) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-            }
-        }
+        process_.Stop();
         if (reader_.joinable()) reader_.join();  // the pipe closed with the process
-        if (stdout_ >= 0) close(stdout_);
     }
     DevsimProcess(const DevsimProcess&) = delete;
     DevsimProcess& operator=(const DevsimProcess&) = delete;
@@ -109,11 +73,24 @@ public:
     }
 
 private:
+    static std::vector<std::string> CommandLine(const std::string& bus, std::vector<std::string> args) {
+        args.insert(args.begin(), {BinDir() + "/qbk-devsim", "--bus", bus});
+        return args;
+    }
+    static test_support::ChildOptions Options() {
+        test_support::ChildOptions options;
+        options.input = test_support::ChildStream::Share;
+        options.errors = test_support::ChildStream::Share;
+        options.end_with_starter = true;
+        options.stop_grace = std::chrono::seconds(1);
+        return options;
+    }
+
     void Read() {
         std::string buffer;
         char chunk[65536];
         for (;;) {
-            const ssize_t n = read(stdout_, chunk, sizeof(chunk));
+            const ssize_t n = read(process_.OutputDescriptor(), chunk, sizeof(chunk));
             if (n <= 0) return;
             buffer.append(chunk, static_cast<std::size_t>(n));
             const auto now = std::chrono::steady_clock::now();
@@ -131,8 +108,7 @@ private:
         }
     }
 
-    pid_t pid_ = -1;
-    int stdout_ = -1;
+    test_support::ChildProcess process_;
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;

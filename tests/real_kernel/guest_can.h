@@ -4,16 +4,12 @@
 // tools are at /sbin. Only for use inside the guest.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace guest {
 
@@ -25,24 +21,7 @@ inline constexpr double kModelledFramesPerSecond = 250000.0 / 128;
 
 // A program of the guest run without a shell (the guest's shell is a minimal one); its exit
 // status, or -1 when it could not run. `quiet` sends its output nowhere.
-inline int Run(std::vector<std::string> argv, bool quiet = false) {
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (quiet) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+inline int Run(std::vector<std::string> argv, bool quiet = false) { return test_support::RunProgram(argv, quiet); }
 
 // Runs /sbin/<tool> with `args`; the command line when it failed, else empty.
 inline std::string Tool(const std::string& tool, std::vector<std::string> args) {

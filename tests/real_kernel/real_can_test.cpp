@@ -12,7 +12,7 @@
 
 #include "app/album_transfer.h"
 #include "app/mccan_interface.h"
-#include "app/mccan_text.h"
+#include "app/texts.h"
 #include "platform/kernel/sinks.h"
 #include "tests/e2e/album_send.h"
 #include "tests/e2e/devsim_process.h"

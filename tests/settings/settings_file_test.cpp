@@ -17,7 +17,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry.h"
 #include "tests/settings/family_value.h"
-#include "tests/support/child_run.h"
+#include "tests/support/child_process.h"
 #include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 
