@@ -7,13 +7,14 @@
 
 #include "app/album_file_format.h"
 #include "app/byte_io.h"
+#include "app/texts.h"
 #include "platform/ui/core/sysutils.h"
 #include "platform/ui/graphics/bmp_codec.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kInvalid = "Album file is not valid";
+constexpr const char* kInvalid = text::kAlbumFileNotValid;
 
 // Room in a picture's data beside its pixels: the file and info headers, bit-field masks, a
 // palette and any gap a writer leaves before the pixels take far less.

@@ -67,6 +67,8 @@ inline constexpr const char* kIncompatibleAlbum = "This file is not compatible t
 inline constexpr const char* kTooManyPictures = "Too many pictures!! Please reduce the amount of pictures.";
 // A count or length beyond what its field holds, as the class library words it.
 inline constexpr const char* kRangeCheckError = "Range check error";
+// The start of every refusal of a damaged album file; what is wrong follows after a colon.
+inline constexpr const char* kAlbumFileNotValid = "Album file is not valid";
 
 // ---- The device link and the transfer commands
 
