@@ -54,12 +54,19 @@ function(folder_of path out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# --- the public headers ---
-set(guarded "")
-foreach(entry IN LISTS PUBLIC_HEADERS)
+# An entry "folder:a,b,c" of PUBLIC_HEADERS or MODULE_ORDERS: the folder and the list of names.
+function(split_entry entry folder_out names_out)
   string(REGEX REPLACE ":.*" "" folder "${entry}")
   string(REGEX REPLACE "^[^:]*:" "" names "${entry}")
   string(REPLACE "," ";" names "${names}")
+  set(${folder_out} "${folder}" PARENT_SCOPE)
+  set(${names_out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# --- the public headers ---
+set(guarded "")
+foreach(entry IN LISTS PUBLIC_HEADERS)
+  split_entry("${entry}" folder names)
   foreach(name IN LISTS names)
     if(NOT EXISTS ${SOURCE_DIR}/${folder}/${name})
       list(APPEND violations "the public headers of ${folder}/ name ${name}, which does not exist")
@@ -86,9 +93,7 @@ endfunction()
 # --- the module orders ---
 set(ordered "")
 foreach(entry IN LISTS MODULE_ORDERS)
-  string(REGEX REPLACE ":.*" "" folder "${entry}")
-  string(REGEX REPLACE "^[^:]*:" "" names "${entry}")
-  string(REPLACE "," ";" names "${names}")
+  split_entry("${entry}" folder names)
   if(NOT folder IN_LIST folders)
     list(APPEND violations "the module order of ${folder}/ names a folder the layer list does not")
   endif()

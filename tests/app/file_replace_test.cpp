@@ -25,6 +25,8 @@
 
 namespace {
 
+using test_support::NamesIn;
+
 namespace fs = std::filesystem;
 
 // The unprivileged user the saves run as when the suite runs as root, which may write any file
@@ -83,13 +85,6 @@ std::string Content(const fs::path& path) {
 ino_t Inode(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Saves `bytes` to `name`; the error's text, or nothing when it saved.

@@ -21,6 +21,8 @@
 
 namespace {
 
+using test_support::NamesIn;
+
 namespace fs = std::filesystem;
 
 // The volume answers allocation requests with `error` ("" passes them on) for as long as this
@@ -36,13 +38,6 @@ public:
 std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // What each answer of the volume means: the three a volume gives that cannot allocate ahead let

@@ -29,21 +29,17 @@
 #include "tests/app/file_dialog_fixture.h"
 #include "tests/app/picture_cards.h"
 #include "tests/app/window_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using test_support::NamesIn;
 
 namespace fs = std::filesystem;
 
 std::vector<std::uint8_t> ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Answers the next question box the file dialog asks with `answer` and keeps its text; keep the

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace test_support {
 
@@ -21,6 +23,15 @@ inline std::filesystem::path TestTempFolder(const std::string& prefix) {
         if (c == '/') c = '_';  // parameterised tests
     }
     return std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
+}
+
+// The names of what a folder holds, sorted: what a test compares after a save.
+inline std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The running test's folder, created empty and removed with everything in it at the end.
