@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +213,12 @@ Bytes Album(std::uint16_t version, std::uint16_t family, const std::vector<std::
     return out;
 }
 
+// A frame's data bytes, padded with zeros to the eight a frame holds.
+void PutFrameData(Bytes& bytes, std::initializer_list<std::uint8_t> data) {
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.insert(bytes.end(), 8 - std::min<std::size_t>(data.size(), 8), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dispatcher frame sequences: 11 bytes a frame (COB-ID low, high, remote flag 0x80 | DLC, 8 data)
 
@@ -222,12 +229,7 @@ struct Frames {
     Frames& Add(std::uint16_t cob_id, std::initializer_list<std::uint8_t> data, bool remote = false) {
         Put16(bytes, cob_id);
         bytes.push_back(static_cast<std::uint8_t>((remote ? 0x80 : 0) | data.size()));
-        std::size_t n = 0;
-        for (std::uint8_t b : data) {
-            bytes.push_back(b);
-            ++n;
-        }
-        for (; n < 8; ++n) bytes.push_back(0);
+        PutFrameData(bytes, data);
         return *this;
     }
 };
@@ -299,12 +301,7 @@ struct NodeAnswers {
     NodeAnswers(std::uint8_t mode, std::uint8_t length) : bytes{mode, length} {}
     NodeAnswers& Op(std::uint8_t op, std::initializer_list<std::uint8_t> data) {
         bytes.push_back(op);
-        std::size_t n = 0;
-        for (std::uint8_t b : data) {
-            bytes.push_back(b);
-            ++n;
-        }
-        for (; n < 8; ++n) bytes.push_back(0);
+        PutFrameData(bytes, data);
         return *this;
     }
     // A frame about the transfer's object (its bytes 1..3 are filled in).
@@ -320,12 +317,7 @@ struct NodeAnswers {
         bytes.push_back(0x0F);
         bytes.push_back(static_cast<std::uint8_t>(count - 1));
         bytes.push_back(ticks);
-        std::size_t n = 0;
-        for (std::uint8_t b : data) {
-            bytes.push_back(b);
-            ++n;
-        }
-        for (; n < 8; ++n) bytes.push_back(0);
+        PutFrameData(bytes, data);
         return *this;
     }
 };
