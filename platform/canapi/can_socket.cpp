@@ -118,6 +118,7 @@ std::unique_ptr<CanSocket> CanSocket::Over(UniqueFd socket, std::string name) {
 }
 
 bool CanSocket::MayWait() {
+    if (!stalled_) return true;
     std::lock_guard lock(stall_mutex_);
     if (!stalled_) return true;
     const long queued = QueuedBytes(socket_.Get());
@@ -136,6 +137,7 @@ void CanSocket::NoteWaitWithoutProgress(const QueueMark& start) {
 
 void CanSocket::NoteAccepted() {
     ++accepted_;
+    if (!stalled_) return;
     std::lock_guard lock(stall_mutex_);
     stalled_ = false;
 }
@@ -159,10 +161,13 @@ TransmitResult CanSocket::Send(const Frame& frame, Clock::time_point deadline) {
         if (error != ENOBUFS && error != EAGAIN && error != EWOULDBLOCK) return TransmitResult::Failed;
         if (!may_wait) return TransmitResult::QueueFull;
         const Clock::time_point now = Clock::now();
-        if (!wait_start) wait_start = QueueMark{now, accepted_, QueuedBytes(socket_.Get())};
+        // Marked once the steps are at their longest: a queue that drains, even slowly, has
+        // taken a frame by then, so the healthy path never asks the kernel for its count.
+        if (!wait_start && step == kLongestRetryStep)
+            wait_start = QueueMark{now, accepted_, QueuedBytes(socket_.Get())};
         if (now >= deadline) {
             // Only a wait that had time to see the queue move says the bus has stopped.
-            if (wait_start->since < deadline) NoteWaitWithoutProgress(*wait_start);
+            if (wait_start && wait_start->since < deadline) NoteWaitWithoutProgress(*wait_start);
             return TransmitResult::QueueFull;
         }
         const timespec pause = Timespec(std::min<std::chrono::nanoseconds>(step, deadline - now));

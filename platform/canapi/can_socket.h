@@ -117,9 +117,9 @@ private:
     int index_;  // the interface index bound to; touched by Rebind's thread only
 
     std::atomic<std::uint64_t> accepted_{0};  // frames the queue took from this socket
-    std::mutex stall_mutex_;                  // guards the two below; never held while waiting
-    bool stalled_ = false;
-    long queued_at_stall_ = -1;  // QueuedBytes when the stall was noted
+    std::mutex stall_mutex_;                  // changes the two below; never held while waiting
+    std::atomic<bool> stalled_{false};
+    long queued_at_stall_ = -1;  // QueuedBytes when the stall was noted; under the mutex
 };
 
 }  // namespace canapi

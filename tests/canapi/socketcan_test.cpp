@@ -83,7 +83,8 @@ protected:
     // Sends until the peer's queue refuses a frame; the number accepted.
     int FillTheQueue() {
         int accepted = 0;
-        while (backend_->Transmit(frame_, kNoWait) == canapi::TransmitResult::Accepted && accepted < 1000000) ++accepted;
+        while (backend_->Transmit(frame_, kNoWait) == canapi::TransmitResult::Accepted && accepted < 1000000)
+            ++accepted;
         EXPECT_GT(accepted, 0);
         EXPECT_LT(accepted, 1000000);
         return accepted;

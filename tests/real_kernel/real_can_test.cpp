@@ -220,8 +220,8 @@ private:
 // Stalls the bus once the library has sent `kFramesIntoTheDownload` frames more than `before`;
 // the moment of the stall.
 Clock::time_point StallDuringTheDownload(std::uint64_t before) {
-    EXPECT_TRUE(test_support::WaitUntil(
-        [&] { return guest::TxPackets("can0") >= before + kFramesIntoTheDownload; }, 120s))
+    EXPECT_TRUE(
+        test_support::WaitUntil([&] { return guest::TxPackets("can0") >= before + kFramesIntoTheDownload; }, 120s))
         << "the download never got going";
     EXPECT_EQ(guest::SetStalled(true, kQueueFrames), "");
     return Clock::now();
