@@ -260,7 +260,9 @@ TEST(StalledBusOverTheKernel, TheAlbumDownloadEndsWithTheEditorsErrorWithinItsTi
         // 60th; the rest is room for an emulated machine.
         const bool ended = download.EndsWithin(420s);
         const double seconds = SecondsBetween(stalled_at, told ? told_at : Clock::now());
-        std::printf("stalled bus: the album download showed its error %.1f s after the stall\n", seconds);
+        std::printf(told ? "stalled bus: the album download showed its error %.1f s after the stall\n"
+                         : "stalled bus: the album download showed nothing %.1f s after the stall\n",
+                    seconds);
         EXPECT_TRUE(ended) << "the download still runs " << seconds << " s after the stall";
     }
     EXPECT_THAT(shown.lines, ElementsAre(std::string("message: ") + app::text::kE0003));
@@ -285,7 +287,9 @@ TEST(StalledBusOverTheKernel, AWriteEndsWithinItsTimeOutsAndTheNextOneArrives) {
         const Clock::time_point stalled_at = StallDuringTheDownload(before);
         const bool ended = write.EndsWithin(60s);
         const double seconds = SecondsBetween(stalled_at, ended ? write.Ended() : Clock::now());
-        std::printf("stalled bus: the library's write failed %.1f s after the stall\n", seconds);
+        std::printf(ended ? "stalled bus: the library's write failed %.1f s after the stall\n"
+                          : "stalled bus: the library's write still runs %.1f s after the stall\n",
+                    seconds);
         EXPECT_TRUE(ended) << "the write still runs " << seconds << " s after the stall";
         // Two block confirmations missed, 5 s each, and the room an emulated machine needs.
         EXPECT_LT(seconds, 30.0);
