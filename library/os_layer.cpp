@@ -194,7 +194,7 @@ std::uint32_t RunGuarded(const char* where, const std::function<void()>& body) {
 // sees the stop flag.
 bool WaitForCalls(Kernel& k) {
     std::unique_lock lock(k.calls_mutex);
-    return k.calls_ended.wait_for(lock, kThreadStopRounds * kThreadStopRound, [&] { return k.calls == 0; });
+    return k.calls_ended.wait_for(lock, kCallsEndWait, [&] { return k.calls == 0; });
 }
 
 // Waits up to about 1 s for a thread to end. A thread still at its start gate is released

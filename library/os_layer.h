@@ -189,6 +189,10 @@ StartResult init_KLP(std::uint32_t timeout_ms, std::uint8_t adapter_param);
 void close_KLP();
 bool OS_Running();  // between a successful init_KLP and close_KLP
 
+// How long close_KLP waits for the calls in flight to end. Every wait inside a call gives up at the
+// stop flag; what cannot be cut short (one call into the adapter) must end within it.
+inline constexpr std::chrono::milliseconds kCallsEndWait{1000};
+
 // Caller threads: an export that uses the running stack's objects (the send token, the mailboxes,
 // the node records, the threads) holds a scope for as long as it does. A scope opened while the
 // stack is not running, or once its close has begun, is refused (false) and the export does

@@ -24,6 +24,12 @@ constexpr std::uint16_t kRemoteDataCobId = 0x7ED;
 constexpr std::uint16_t kDroppedFirst = 0x0B4;
 constexpr std::uint16_t kDroppedLast = 0x6E0;
 constexpr int kTransmitCalls = 4;
+// How long one transmit call waits for room in the adapter's queue. A close must not outwait it:
+// a sender gives up between calls once the stack is stopping, but the call under way ends only
+// at its time-out.
+constexpr std::chrono::milliseconds kTransmitTimeout = 500ms;
+static_assert(kTransmitTimeout < kCallsEndWait, "a close must outlast one transmit call");
+static_assert(kTransmitTimeout.count() <= 0xFFFF, "the instruction block holds the time-out in two bytes");
 constexpr int kThreadRounds = 100;
 constexpr std::chrono::milliseconds kThreadRound = 10ms;
 constexpr std::chrono::milliseconds kEventWait = 50ms;
@@ -31,9 +37,12 @@ constexpr std::chrono::milliseconds kUninitialisedPoll = 10ms;
 // A receive call that keeps failing would otherwise keep the thread from ever waiting again.
 constexpr int kMaxReceiveErrorsInARow = 1000;
 
-// Library-wide: the adapter lock, the single adapter object and the send token.
+// Library-wide: the adapter locks, the single adapter object and the send token.
 struct AdapterGlobals {
-    kernel::CriticalSection lock;  // innermost: every transmit and receive call
+    // Every transmit call, which may wait for room up to its time-out; taken before `lock` where
+    // both are held. Kept apart so that reception never queues behind a sender that waits.
+    kernel::CriticalSection transmit_lock;
+    kernel::CriticalSection lock;  // innermost: every receive call and the adapter's own state
     std::shared_ptr<TUSBIntf> adapter;
     Token send_token;
     std::atomic<std::int64_t> release_pause_ms{2500};
@@ -59,14 +68,15 @@ Record InitBlock() {
 }
 
 Record InstructionBlock() {
-    // Transmit time-out 500: high byte 1, low byte 244, given twice.
+    // The transmit time-out as high byte and low byte, given twice.
+    const auto timeout = static_cast<std::uint32_t>(kTransmitTimeout.count());
     Record block = InitBlock();
     block[0] = 101;
     block[1] = 0;
-    block[2] = 1;
-    block[3] = 244;
-    block[4] = 1;
-    block[5] = 244;
+    block[2] = timeout >> 8;
+    block[3] = timeout & 0xFF;
+    block[4] = timeout >> 8;
+    block[5] = timeout & 0xFF;
     return block;
 }
 
@@ -205,8 +215,8 @@ void TUSBIntf::Initialise() {
 }
 
 bool TUSBIntf::Transmit(const std::uint32_t record[16]) {
-    std::lock_guard guard(G().lock);
-    // Checked under the lock: Close clears the flag under it before the API goes away.
+    std::lock_guard guard(G().transmit_lock);
+    // Checked under the lock: Close sets the flag under it before the API goes away.
     if (not_initialised_ || api_->transmit == nullptr) return false;
     return api_->transmit(1, 0, record) != 0;
 }
@@ -217,20 +227,24 @@ void TUSBIntf::Send(const CANBuf& buf) {
     if (TraceOn(trace::kAdapterTx)) TraceAdapterRecord("VARNHOLDzud-Tx ----", record.data(), false);
     for (int call = 0; call < kTransmitCalls; ++call) {
         if (Transmit(record.data())) return;
-        if (not_initialised_) return;
+        // A stopping stack takes no more of this sender's time: its close waits for it.
+        if (not_initialised_ || OS_Stopping()) return;
         if (call + 1 < kTransmitCalls) kernel::Yield();
     }
 }
 
 void TUSBIntf::SetupRemoteData(const CANBuf& buf) {
-    std::lock_guard guard(G().lock);
-    pending_ = CANBuf{};
-    pending_.cob_id = buf.cob_id;
-    pending_.dlc = std::min<std::uint8_t>(buf.dlc, 8);
-    std::copy(std::begin(buf.data), std::end(buf.data), std::begin(pending_.data));
-    pending_.rtr = 0;
-    const std::uint8_t was = rtr_toggle_.fetch_xor(1);
-    if (was != 0 || buf.cob_id != kRemoteDataCobId || not_initialised_) return;
+    {
+        std::lock_guard guard(G().lock);
+        pending_ = CANBuf{};
+        pending_.cob_id = buf.cob_id;
+        pending_.dlc = std::min<std::uint8_t>(buf.dlc, 8);
+        std::copy(std::begin(buf.data), std::end(buf.data), std::begin(pending_.data));
+        pending_.rtr = 0;
+        const std::uint8_t was = rtr_toggle_.fetch_xor(1);
+        if (was != 0 || buf.cob_id != kRemoteDataCobId || not_initialised_) return;
+    }
+    // Sent without the adapter lock, as every transmit is.
     const Record record = TransmitRecord(kRemoteDataCobId, 0, nullptr, true);
     if (TraceOn(trace::kAdapterTx)) TraceAdapterRecord("VARNHOLDzud-RTR-Tx ----", record.data(), false);
     if (!Transmit(record.data()) && TraceOn(trace::kAdapterTx)) {
@@ -325,7 +339,9 @@ void TUSBIntf::Close() {
         receive_thread_.reset();
     }
     {
-        // From here on no thread calls into the API: every call checks the flag under this lock.
+        // From here on no thread calls into the API: every call checks the flag under one of these
+        // locks. A transmit under way ends within its time-out.
+        std::lock_guard transmit_guard(G().transmit_lock);
         std::lock_guard guard(G().lock);
         not_initialised_ = 1;
     }

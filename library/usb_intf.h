@@ -2,8 +2,9 @@
 // adapter API library "CANAPI.DLL" loaded by name. The library-level wrappers below are what the
 // rest of the stack uses.
 //
-// Threads: USB_Send and USB_SetupRemoteData run on any thread (the adapter lock is taken inside,
-// innermost). The receive thread posts received frames to the dispatcher's mailbox.
+// Threads: USB_Send and USB_SetupRemoteData run on any thread (the adapter's locks are taken
+// inside, innermost; a transmit that waits for room holds only the transmit lock, so reception
+// goes on meanwhile). The receive thread posts received frames to the dispatcher's mailbox.
 // USB_Create, USB_Init, USB_Destroy and USB_CloseSendToken run on the thread that starts or stops
 // the stack (init_KLP / close_KLP) only.
 #pragma once
@@ -88,7 +89,8 @@ public:
     // Stack-start thread: initialises the adapter and sets the transmit time-out; frames flow
     // from then on. Only while not initialised. Throws AdapterError.
     void Initialise();
-    // Any thread: transmits the frame, up to 4 calls; a last failure is dropped.
+    // Any thread: transmits the frame, up to 4 calls; a last failure is dropped. Each call waits
+    // for room up to the transmit time-out; no further call is made once the stack is stopping.
     void Send(const CANBuf& buf);
     // Any thread: stores the pending remote-data answer and, on every second call for 0x7ED,
     // sends the remote frame.

@@ -4,6 +4,7 @@
 #include <linux/can.h>
 #include <linux/can/error.h>
 #include <linux/can/raw.h>
+#include <linux/sock_diag.h>
 #include <net/if.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace canapi {
 
@@ -71,6 +73,19 @@ void ReceiveEverything(int socket) {
     setsockopt(socket, SOL_CAN_RAW, CAN_RAW_ERR_FILTER, &kErrorClasses, sizeof(kErrorClasses));
 }
 
+// Bytes of this socket's own frames the kernel still holds: queued on the interface (or, for a
+// stand-in socket, not yet read by its peer). They fall only when a frame of ours has left the
+// queue. -1 when the kernel does not say.
+long QueuedBytes(int socket) {
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof info;
+    if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &size) != 0 ||
+        size < (SK_MEMINFO_WMEM_ALLOC + 1) * sizeof info[0]) {
+        return -1;
+    }
+    return static_cast<long>(info[SK_MEMINFO_WMEM_ALLOC]);
+}
+
 bool Bind(int socket, int index) {
     sockaddr_can address{};
     address.can_family = AF_CAN;
@@ -102,30 +117,69 @@ std::unique_ptr<CanSocket> CanSocket::Over(UniqueFd socket, std::string name) {
     return std::unique_ptr<CanSocket>(new CanSocket(std::move(socket), std::move(name), -1));
 }
 
+bool CanSocket::MayWait() {
+    if (!stalled_) return true;
+    std::lock_guard lock(stall_mutex_);
+    if (!stalled_) return true;
+    const long queued = QueuedBytes(socket_.Get());
+    if (queued >= 0 && queued < queued_at_stall_) stalled_ = false;
+    return !stalled_;
+}
+
+void CanSocket::NoteWaitWithoutProgress(const QueueMark& start) {
+    const long queued = QueuedBytes(socket_.Get());
+    const bool taken = accepted_ != start.accepted || (queued >= 0 && start.queued >= 0 && queued < start.queued);
+    if (taken) return;
+    std::lock_guard lock(stall_mutex_);
+    stalled_ = true;
+    queued_at_stall_ = queued;
+}
+
+void CanSocket::NoteAccepted() {
+    ++accepted_;
+    if (!stalled_) return;
+    std::lock_guard lock(stall_mutex_);
+    stalled_ = false;
+}
+
 TransmitResult CanSocket::Send(const Frame& frame, Clock::time_point deadline) {
     if (!IsValidFrame(frame)) return TransmitResult::Failed;
     const can_frame out = ToCanFrame(frame);
+    const bool may_wait = MayWait();
+    std::optional<QueueMark> wait_start;
     std::chrono::microseconds step = kFirstRetryStep;
     for (;;) {
         const ssize_t sent = send(socket_.Get(), &out, sizeof(out), MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent == static_cast<ssize_t>(sizeof(out))) return TransmitResult::Accepted;
+        if (sent == static_cast<ssize_t>(sizeof(out))) {
+            NoteAccepted();
+            return TransmitResult::Accepted;
+        }
         if (sent >= 0) return TransmitResult::Failed;
         const int error = errno;
         if (error == EINTR) continue;
         // ENOBUFS: the interface's queue is full; EAGAIN: the socket's own send buffer is.
         if (error != ENOBUFS && error != EAGAIN && error != EWOULDBLOCK) return TransmitResult::Failed;
+        if (!may_wait) return TransmitResult::QueueFull;
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) return TransmitResult::QueueFull;
+        // Marked once the steps are at their longest: a queue that drains, even slowly, has
+        // taken a frame by then, so the healthy path never asks the kernel for its count.
+        if (!wait_start && step == kLongestRetryStep)
+            wait_start = QueueMark{now, accepted_, QueuedBytes(socket_.Get())};
+        if (now >= deadline) {
+            // Only a wait that had time to see the queue move says the bus has stopped.
+            if (wait_start && wait_start->since < deadline) NoteWaitWithoutProgress(*wait_start);
+            return TransmitResult::QueueFull;
+        }
+        const timespec pause = Timespec(std::min<std::chrono::nanoseconds>(step, deadline - now));
+        step = std::min(step * 2, kLongestRetryStep);
         if (error == ENOBUFS) {
             // The queue gives no signal when it drains: look again after a step.
-            const timespec pause = Timespec(std::min<std::chrono::nanoseconds>(step, deadline - now));
             nanosleep(&pause, nullptr);
-            step = std::min(step * 2, kLongestRetryStep);
         } else {
-            // The socket wakes its sender as soon as frames of its own have left.
+            // The socket wakes its sender once half its send buffer is free; a frame fits as soon
+            // as one has left, so it is offered again after a step all the same.
             pollfd pfd{socket_.Get(), POLLOUT, 0};
-            const timespec wait = Timespec(deadline - now);
-            ppoll(&pfd, 1, &wait, nullptr);
+            ppoll(&pfd, 1, &pause, nullptr);
         }
     }
 }

@@ -7,6 +7,15 @@
 // queue filled and the bus busy (a step of milliseconds would let a ten-frame queue run dry). A
 // socket whose own send buffer is full is waited for until it has room again.
 //
+// A bus that stops taking frames (the only other node gone, a cable pulled) leaves the queue full
+// for good. Once a send has waited its whole time-out and not one frame of this socket left the
+// queue meanwhile, the bus counts as stalled: later sends try once and give up at once instead of
+// waiting again, so a sender with many frames to go learns within its own time-outs that nothing
+// goes. The stall ends as soon as a frame of this socket has left the queue (the kernel's count of
+// the socket's queued bytes falls) or a send is taken; from then on sends wait again. A bus that
+// drains slowly, full for a moment and then taking frames, never stalls, so it loses no frame
+// that waiting would have sent.
+//
 // An interface may go down, come back, or be unplugged and plugged in again with a new index:
 // Receive reports the error once, and Rebind finds the interface by its name again.
 //
@@ -14,9 +23,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/canapi/unique_fd.h"
@@ -73,7 +84,8 @@ public:
 
     const std::string& Name() const { return name_; }
 
-    // Puts the frame on the interface's queue, waiting until `deadline` while the queue is full.
+    // Puts the frame on the interface's queue, waiting until `deadline` while the queue is full
+    // (without waiting while the bus is stalled, see above).
     TransmitResult Send(const Frame& frame, Clock::time_point deadline);
     // Waits up to `timeout` for one datagram.
     Received Receive(std::chrono::milliseconds timeout);
@@ -85,11 +97,29 @@ public:
     Presence Rebind();
 
 private:
+    // Where a wait for room began: when, how many frames had been taken, and how many bytes of
+    // ours the kernel held.
+    struct QueueMark {
+        Clock::time_point since;
+        std::uint64_t accepted;
+        long queued;
+    };
+
     CanSocket(UniqueFd socket, std::string name, int index);
+    // False while the bus is stalled and no frame of ours has left the queue since.
+    bool MayWait();
+    // A wait ran out: the bus is stalled unless a frame went meanwhile.
+    void NoteWaitWithoutProgress(const QueueMark& start);
+    void NoteAccepted();
 
     const UniqueFd socket_;
     const std::string name_;
     int index_;  // the interface index bound to; touched by Rebind's thread only
+
+    std::atomic<std::uint64_t> accepted_{0};  // frames the queue took from this socket
+    std::mutex stall_mutex_;                  // changes the two below; never held while waiting
+    std::atomic<bool> stalled_{false};
+    long queued_at_stall_ = -1;  // QueuedBytes when the stall was noted; under the mutex
 };
 
 }  // namespace canapi

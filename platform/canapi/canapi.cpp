@@ -211,6 +211,7 @@ int32_t ca_TransmitCanCard_1(int32_t card, int32_t channel, const uint32_t* reco
     if (!frame) return 0;
     if (s.kind == Channel::Kind::Record) {
         if (RecordedFailure(s, FailableCall::Transmit)) return 0;
+        if (!Recorder::Instance().WaitForRoom(s.transmit_timeout)) return 0;
         Record copy{};
         std::copy(record, record + kCanapiRecordWords, copy.begin());
         Recorder::Instance().AddTransmit(copy);

@@ -18,6 +18,8 @@ void Recorder::Reset() {
     log_.clear();
     transmits_.clear();
     failures_.fill(0);
+    queue_full_ = false;
+    room_.notify_all();
     if (queue_ != nullptr) queue_->Clear();
 }
 
@@ -42,6 +44,19 @@ bool Recorder::ConsumeFailure(FailableCall call) {
 void Recorder::FailNext(FailableCall call, std::int32_t count) {
     std::lock_guard lock(mutex_);
     failures_[static_cast<std::size_t>(call)] = count > 0 ? count : 0;
+}
+
+bool Recorder::WaitForRoom(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return room_.wait_for(lock, timeout, [this] { return !queue_full_; });
+}
+
+void Recorder::SetQueueFull(bool full) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_full_ = full;
+    }
+    room_.notify_all();
 }
 
 void Recorder::AddTransmit(const Record& record) {
@@ -111,6 +126,8 @@ int32_t canapi_recorder_inject(const uint32_t* record) {
 }
 
 size_t canapi_recorder_pending(void) { return Recorder::Instance().Pending(); }
+
+void canapi_recorder_queue_full(int32_t full) { Recorder::Instance().SetQueueFull(full != 0); }
 
 void canapi_recorder_fail_transmits(int32_t n) { Recorder::Instance().FailNext(canapi::FailableCall::Transmit, n); }
 

@@ -13,6 +13,8 @@
 //   - reads the transmitted records: only the transmits that were accepted, in order.
 //   - injects receive records: they are queued for ca_GetData_1 and the adapter event is set.
 //   - makes the next N calls of a function fail (return 0).
+//   - fills the adapter's transmit queue: transmits wait for room up to the session's transmit
+//     time-out (set by ca_Instruction_1) and fail when none comes.
 // The log, the transmitted records and the failure counts survive ca_CloseApi (so a test can read
 // them after the interface library closed); canapi_recorder_reset clears them. Injected records
 // belong to the open session and are dropped by ca_CloseApi.
@@ -51,6 +53,11 @@ CANAPI_RECORDER_EXPORT int32_t canapi_recorder_transmit(size_t index, uint32_t* 
 CANAPI_RECORDER_EXPORT int32_t canapi_recorder_inject(const uint32_t* record);
 // Injected records not yet taken by ca_GetData_1.
 CANAPI_RECORDER_EXPORT size_t canapi_recorder_pending(void);
+
+// Nonzero: the transmit queue is full from now on; each ca_TransmitCanCard_1 waits for room up to
+// the transmit time-out and returns 0 when none comes. Zero: room again; a transmit waiting for it
+// is taken. canapi_recorder_reset empties the queue too.
+CANAPI_RECORDER_EXPORT void canapi_recorder_queue_full(int32_t full);
 
 // The next `n` calls of ca_TransmitCanCard_1 return 0 (logged, not transmitted). n <= 0 clears.
 CANAPI_RECORDER_EXPORT void canapi_recorder_fail_transmits(int32_t n);

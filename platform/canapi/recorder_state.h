@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -29,6 +31,10 @@ public:
     bool ConsumeFailure(FailableCall call);
     void FailNext(FailableCall call, std::int32_t count);
 
+    // While the queue is full, a transmit waits for room up to `timeout`: true when room came.
+    bool WaitForRoom(std::chrono::milliseconds timeout);
+    void SetQueueFull(bool full);
+
     void AddTransmit(const Record& record);
     std::vector<Record> Transmits() const;
 
@@ -43,6 +49,8 @@ private:
     std::vector<std::string> log_;
     std::vector<Record> transmits_;
     std::array<std::int32_t, kFailableCalls> failures_{};
+    bool queue_full_ = false;
+    std::condition_variable room_;
     ReceiveQueue* queue_ = nullptr;
 };
 

@@ -35,6 +35,14 @@ constexpr std::chrono::milliseconds kNoWait{0};
 
 static_assert(sizeof(can_frame) == 16);
 
+canapi::Frame FrameOfEight() {
+    canapi::Frame f;
+    f.id = 0x601;
+    f.dlc = 8;
+    f.data = {1, 2, 3, 4, 5, 6, 7, 8};
+    return f;
+}
+
 class SocketCanExchange : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +80,17 @@ protected:
         return records;
     }
 
+    // Sends until the peer's queue refuses a frame; the number accepted.
+    int FillTheQueue() {
+        int accepted = 0;
+        while (backend_->Transmit(frame_, kNoWait) == canapi::TransmitResult::Accepted && accepted < 1000000)
+            ++accepted;
+        EXPECT_GT(accepted, 0);
+        EXPECT_LT(accepted, 1000000);
+        return accepted;
+    }
+
+    const canapi::Frame frame_ = FrameOfEight();
     test_support::DebugLines debug_;
     std::shared_ptr<kernel::Event> event_ = kernel::CreateEvent("", true, false);
     canapi::ReceiveQueue queue_{canapi::kReceiveQueueCapacity, event_};
@@ -258,19 +277,11 @@ TEST_F(SocketCanExchange, AFullTransmitQueueRefusesAtOnceWithoutATimeOut) {
 // The adapter waits for room up to its transmit time-out: a frame is refused only when the queue
 // stays full that long.
 TEST_F(SocketCanExchange, AFullTransmitQueueMakesTheSenderWaitUntilThereIsRoom) {
-    const canapi::Frame frame = MakeFrame(0x601, 8, {1, 2, 3, 4, 5, 6, 7, 8});
-    int accepted = 0;
-    while (backend_->Transmit(frame, kNoWait) == canapi::TransmitResult::Accepted && accepted < 1000000) ++accepted;
-    ASSERT_LT(accepted, 1000000);
-
-    // Nobody reads: refused once the time-out has passed, not before.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(backend_->Transmit(frame, 50ms), canapi::TransmitResult::QueueFull);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+    const int accepted = FillTheQueue();
 
     // The peer reads while the sender waits: the frame goes.
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = static_cast<int>(backend_->Transmit(frame, 60s)); });
+    std::thread sender([&] { result = static_cast<int>(backend_->Transmit(frame_, 60s)); });
     std::this_thread::sleep_for(100ms);
     int arrived = 0;
     test_support::WaitUntil([&] {
@@ -281,6 +292,67 @@ TEST_F(SocketCanExchange, AFullTransmitQueueMakesTheSenderWaitUntilThereIsRoom) 
     EXPECT_EQ(result, static_cast<int>(canapi::TransmitResult::Accepted));
     while (PeerReceives().size() == sizeof(can_frame)) ++arrived;
     EXPECT_EQ(arrived, accepted + 1);
+
+    // Nobody reads: refused once the time-out has passed, not before.
+    FillTheQueue();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(backend_->Transmit(frame_, 50ms), canapi::TransmitResult::QueueFull);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+// A bus that stops taking frames costs one whole time-out, not one a frame: once a wait ran out
+// without a frame leaving, later frames are refused at once, until the queue moves again.
+TEST_F(SocketCanExchange, AStalledQueueIsWaitedForOnceThenRefusedAtOnceUntilAFrameHasGone) {
+    FillTheQueue();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(backend_->Transmit(frame_, 200ms), canapi::TransmitResult::QueueFull);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+
+    // Each of these would wait 20 s on a queue still thought to drain; the bound is wide, as the
+    // subject is "at once" against "20 s each".
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(backend_->Transmit(frame_, 20s), canapi::TransmitResult::QueueFull);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+
+    // One frame leaves the queue: the next frame takes its place at once.
+    ASSERT_EQ(PeerReceives().size(), sizeof(can_frame));
+    EXPECT_EQ(backend_->Transmit(frame_, 20s), canapi::TransmitResult::Accepted);
+
+    // The bus works again, so a full queue is waited for again, and a frame that leaves during
+    // the wait makes room for the waiting one.
+    std::atomic<int> result{-1};
+    std::thread sender([&] { result = static_cast<int>(backend_->Transmit(frame_, 60s)); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(result, -1) << "a full queue on a bus that drains is waited for";
+    ASSERT_EQ(PeerReceives().size(), sizeof(can_frame));
+    sender.join();
+    EXPECT_EQ(result, static_cast<int>(canapi::TransmitResult::Accepted));
+}
+
+// A queue that is full for a moment and then takes frames again, slower than the sender gives
+// them, loses nothing: each frame waits for room as long as it needs within its time-out.
+TEST_F(SocketCanExchange, ASlowlyDrainingQueueLosesNoFrame) {
+    const int accepted = FillTheQueue();
+    constexpr int kMore = 30;
+    std::atomic<bool> done{false};
+    int arrived = 0;
+    std::thread reader([&] {
+        // One frame every 20 ms, starting after a pause longer than the queue takes to fill.
+        std::this_thread::sleep_for(100ms);
+        while (!done) {
+            if (PeerReceives().size() == sizeof(can_frame)) ++arrived;
+            std::this_thread::sleep_for(20ms);
+        }
+        while (PeerReceives().size() == sizeof(can_frame)) ++arrived;
+    });
+    int refused = 0;
+    for (int i = 0; i < kMore; ++i) {
+        if (backend_->Transmit(frame_, 60s) != canapi::TransmitResult::Accepted) ++refused;
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(arrived, accepted + kMore);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "library/exports.h"
+#include "platform/canapi/canapi.h"
 #include "platform/canapi/recorder.h"
 #include "tests/library/stack_fixture.h"
+#include "tests/support/call_on_thread.h"
 
 namespace {
 
@@ -69,6 +72,60 @@ TEST_F(UsbIntfTest, TransmitIsTriedAtMostFourTimes) {
         EXPECT_EQ(canapi_recorder::Transmits().size(), c.accepted) << c.failures << " failures";
     }
     canapi_recorder_fail_transmits(0);
+}
+
+// A transmit that waits for room in a full queue leaves the adapter free for reception: frames
+// that arrive meanwhile reach the dispatcher at once, not when the transmit gives up.
+TEST_F(UsbIntfTest, FramesAreReceivedWhileATransmitWaitsForRoom) {
+    Open();
+    // The longest transmit time-out the adapter takes, so that only room ends the wait below.
+    canapi_recorder::Record longest{};
+    longest[0] = 101;
+    longest[2] = 0xFF;
+    longest[3] = 0xFF;
+    ASSERT_EQ(ca_Instruction_1(longest.data()), 1);
+    canapi_recorder_queue_full(1);
+    test_support::CallOnThread<int> sender([] {
+        klp::USB_Send(Frame(0x123, {1, 2}));
+        return 0;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !LogLinesStartingWith("ca_TransmitCanCard_1(").empty(); }));
+    ASSERT_TRUE(canapi_recorder::Inject(canapi_recorder::ReceiveRecord(0x085, {7})));
+    EXPECT_TRUE(dispatcher_.WaitForCobId(0x085, 10s)) << "reception waited for the transmit";
+    EXPECT_FALSE(sender.Ended(0ms)) << "the transmit still waits for room";
+    canapi_recorder_queue_full(0);
+    ASSERT_TRUE(sender.Ended());
+    sender.Get();
+    EXPECT_EQ(canapi_recorder::Transmits().size(), 1u) << "room came: the frame went";
+}
+
+// A frame waiting for room while the stack closes gives up once the call into the adapter under
+// way has ended; the close waits longer than that call can take, so one close succeeds.
+TEST_F(UsbIntfTest, OneCloseSucceedsWhileAnExportsFrameWaitsForRoom) {
+    Open();
+    canapi_recorder_queue_full(1);
+    test_support::CallOnThread<int> writer([] {
+        TCANRECORD frame{0x123, 2, {0xAB, 0xCD}};
+        try {
+            WRITECAN(&frame);
+        } catch (const klp::FatalError&) {
+            return 1;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return !LogLinesStartingWith("ca_TransmitCanCard_1(").empty(); }));
+    try {
+        CLOSEKLP();
+    } catch (const klp::FatalError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(klp::OS_Running());
+    ASSERT_TRUE(writer.Ended());
+    EXPECT_EQ(writer.Get(), 0);
+    EXPECT_TRUE(canapi_recorder::Transmits().empty());
+    EXPECT_TRUE(sinks_.Boxes().empty());
+    canapi_recorder_queue_full(0);
+    ExpectNothingLeft();
 }
 
 TEST_F(UsbIntfTest, TransmitTraceLine) {

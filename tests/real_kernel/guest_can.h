@@ -45,6 +45,16 @@ inline std::string SetQueue(int frames, bool modelled_bus) {
                        std::to_string(frames)});
 }
 
+// A bus that stops taking frames while the library sends: the token bucket in front of can0's
+// queue falls to a byte a second (one frame every 16 s), so the queue of `frames` behind it stays
+// full, as it does when the only other node is switched off mid-transfer. `stalled` false gives
+// the modelled bus its rate back. Only after SetQueue(frames, true). What failed, or empty.
+inline std::string SetStalled(bool stalled, int frames) {
+    // A change of the bucket sets the limit of the queue behind it, counted in frames there.
+    return Tool("tc", {"qdisc", "change", "dev", "can0", "root", "handle", "1:", "tbf", "rate",
+                       stalled ? "8bit" : "250kbit", "burst", "32", "limit", std::to_string(frames)});
+}
+
 inline std::string ReadLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;

@@ -5,5 +5,6 @@ QBK_TEST_VCAN=vcan0 ./test_canapi --gtest_filter='CanapiSocketCan.*' >/tmp/vcan.
 status=$?
 cat /tmp/vcan.log
 if [ $status -ne 0 ] || grep -q '^\[  SKIPPED' /tmp/vcan.log; then failed=1; fi
-./test_real_can || failed=1
+# The album download over a stalled bus lasts minutes: it runs in a guest of its own.
+./test_real_can --gtest_filter='-StalledBusOverTheKernel.TheAlbumDownload*' || failed=1
 exit $failed

@@ -4,13 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/album_transfer.h"
+#include "app/device_objects.h"
 #include "app/mccan_interface.h"
 #include "app/texts.h"
 #include "platform/kernel/sinks.h"
@@ -169,6 +174,131 @@ TEST(OpeningOverTheKernel, AMissingOrDownInterfaceIsRefusedWithItsReason) {
         EXPECT_EQ(debug.Count(c.reason), 1u);
     }
     Ip({"link", "set", "can0", "up"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// A bus that stops taking frames in the middle of a block download (guest::SetStalled): every
+// transfer ends with its error within its own SDO time-outs, and the link works again once the
+// bus drains.
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kQueueFrames = 10;
+// Frames of can0 that show a block download under way: what comes before it is a few dozen.
+constexpr std::uint64_t kFramesIntoTheDownload = 300;
+const Bytes kUnlock{0xC4, 0xA0, 0x17, 0x5E};
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A transfer on a thread of its own. It is joined at the end of the test, once the bus has its
+// rate back, so a transfer that outlasts its bound still ends and the test reports the bound.
+class TransferOnItsThread {
+public:
+    explicit TransferOnItsThread(std::function<void()> body)
+        : thread_([this, body = std::move(body)] {
+              body();
+              ended_ = Clock::now();
+              done_ = true;
+          }) {}
+    ~TransferOnItsThread() {
+        guest::SetStalled(false, kQueueFrames);
+        thread_.join();
+    }
+    bool EndsWithin(std::chrono::seconds limit) {
+        return test_support::WaitUntil([this] { return done_.load(); }, limit);
+    }
+    Clock::time_point Ended() const { return ended_; }
+
+private:
+    Clock::time_point ended_{};
+    std::atomic<bool> done_{false};
+    std::thread thread_;  // last: starts once the rest is there
+};
+
+// Stalls the bus once the library has sent `kFramesIntoTheDownload` frames more than `before`;
+// the moment of the stall.
+Clock::time_point StallDuringTheDownload(std::uint64_t before) {
+    EXPECT_TRUE(
+        test_support::WaitUntil([&] { return guest::TxPackets("can0") >= before + kFramesIntoTheDownload; }, 120s))
+        << "the download never got going";
+    EXPECT_EQ(guest::SetStalled(true, kQueueFrames), "");
+    return Clock::now();
+}
+
+// The editor's album download (60 s SDO time-out, up to 59 block re-sends 5 s apart): the bus
+// stops while the album's blocks flow, and the user sees the download's error about five minutes
+// later, not hours.
+TEST(StalledBusOverTheKernel, TheAlbumDownloadEndsWithTheEditorsErrorWithinItsTimeOuts) {
+    ASSERT_EQ(guest::SetQueue(kQueueFrames, true), "");
+    const std::string image = "/tmp/real-can-stalled-image.bin";
+    std::filesystem::remove(image);
+    e2e::DevsimProcess devsim(guest::kDeviceBus, {"--node", "1:0x1031:5", "--store-image", image});
+    ASSERT_TRUE(devsim.WaitReady(test_support::kPatience));
+    setenv("CANAPI_CHANNEL", guest::kLibraryChannel, 1);
+
+    const e2e::Album album = e2e::Album::Textured(kCards, kFamily);
+    app::TMCCANInterface link;
+    e2e::Shown shown;
+    std::atomic<bool> told{false};
+    Clock::time_point told_at{};
+    app::TransferUi ui = shown.Ui();
+    ui.message = [&, show = ui.message](const std::string& text) {
+        if (!told) {
+            told_at = Clock::now();
+            told = true;
+        }
+        show(text);
+    };
+    const std::uint64_t before = guest::TxPackets("can0");
+    Clock::time_point stalled_at{};
+    {
+        TransferOnItsThread download([&] { app::DownloadAlbum(link, album.pages(), kFamily, ui); });
+        stalled_at = StallDuringTheDownload(before);
+        // By the time-outs: 59 re-sends 5 s apart after the last confirmation, the error at the
+        // 60th; the rest is room for an emulated machine.
+        const bool ended = download.EndsWithin(420s);
+        const double seconds = SecondsBetween(stalled_at, told ? told_at : Clock::now());
+        std::printf(told ? "stalled bus: the album download showed its error %.1f s after the stall\n"
+                         : "stalled bus: the album download showed nothing %.1f s after the stall\n",
+                    seconds);
+        EXPECT_TRUE(ended) << "the download still runs " << seconds << " s after the stall";
+    }
+    EXPECT_THAT(shown.lines, ElementsAre(std::string("message: ") + app::text::kE0003));
+    EXPECT_FALSE(std::filesystem::exists(image));
+}
+
+// The library's own write with a short SDO time-out (2 s, one block re-send) ends within it, and
+// once the bus drains again the next write on the same link arrives byte exact.
+TEST(StalledBusOverTheKernel, AWriteEndsWithinItsTimeOutsAndTheNextOneArrives) {
+    ASSERT_EQ(guest::SetQueue(kQueueFrames, true), "");
+    e2e::Session session(guest::kDeviceBus, guest::kLibraryChannel);
+    const std::string image = session.Path("image.bin");
+    ASSERT_TRUE(session.Open({"--node", "1:0x1031:5", "--store-image", image}));
+    ASSERT_TRUE(session.WaitReady());
+    ASSERT_FALSE(session.Write(1, sdo::kUnlockIndex, 0, kUnlock));
+
+    const Bytes first = e2e::Pattern(40000, 1);
+    bool failed = false;
+    const std::uint64_t before = guest::TxPackets("can0");
+    {
+        TransferOnItsThread write([&] { failed = session.Write(1, app::device_object::kSoftwareImage, 0, first); });
+        const Clock::time_point stalled_at = StallDuringTheDownload(before);
+        const bool ended = write.EndsWithin(60s);
+        const double seconds = SecondsBetween(stalled_at, ended ? write.Ended() : Clock::now());
+        std::printf(ended ? "stalled bus: the library's write failed %.1f s after the stall\n"
+                          : "stalled bus: the library's write still runs %.1f s after the stall\n",
+                    seconds);
+        EXPECT_TRUE(ended) << "the write still runs " << seconds << " s after the stall";
+        // Two block confirmations missed, 5 s each, and the room an emulated machine needs.
+        EXPECT_LT(seconds, 30.0);
+    }
+    EXPECT_TRUE(failed);
+
+    const Bytes next = e2e::Pattern(40000, 2);
+    ASSERT_FALSE(session.Write(1, app::device_object::kSoftwareImage, 0, next));
+    EXPECT_EQ(ReadFile(image), next);
 }
 
 }  // namespace

@@ -26,12 +26,17 @@ done
 export PATH=$PATH:/sbin:/usr/sbin
 mkdir -p "$work"
 
-# The kernel: the version the archive's linux-image-amd64 stands for, kept between runs.
-kernel_dir=$work/kernel
+# The kernel: the version the archive's linux-image-amd64 stands for, kept between runs. Guests
+# booted side by side share one (QBK_GUEST_KERNEL names its folder); the first fetches it while
+# the others wait.
+kernel_dir=${QBK_GUEST_KERNEL:-$work/kernel}
+mkdir -p "$(dirname "$kernel_dir")"
+exec 9>"$kernel_dir.lock"
+flock 9
 if ! ls "$kernel_dir"/boot/vmlinuz-* >/dev/null 2>&1; then
   package=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/ {print $2; exit}')
   [ -n "$package" ] || { echo "guest: the package archive offers no linux-image-amd64 (apt-get update first)" >&2; exit 1; }
-  rm -rf "$work/download" "$kernel_dir"
+  rm -rf "$work/download" "$kernel_dir" "$kernel_dir.new"
   mkdir -p "$work/download"
   (cd "$work/download" && apt-get download -q "$package" >/dev/null 2>&1) ||
     { echo "guest: apt-get download $package failed" >&2; exit 1; }
@@ -41,6 +46,7 @@ if ! ls "$kernel_dir"/boot/vmlinuz-* >/dev/null 2>&1; then
   mv "$kernel_dir.new" "$kernel_dir"
   rm -rf "$work/download"
 fi
+flock -u 9
 vmlinuz=$(ls "$kernel_dir"/boot/vmlinuz-* | head -1)
 version=$(ls "$kernel_dir/lib/modules")
 
