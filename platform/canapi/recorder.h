@@ -13,6 +13,9 @@
 //   - reads the transmitted records: only the transmits that were accepted, in order.
 //   - injects receive records: they are queued for ca_GetData_1 and the adapter event is set.
 //   - makes the next N calls of a function fail (return 0).
+//   - holds transmits: each waits inside ca_TransmitCanCard_1, as on a bus whose queue takes no
+//     frames, until the hold ends (canapi_recorder_reset ends it too). A test must end the hold
+//     before the session closes: the close waits for the transmits.
 // The log, the transmitted records and the failure counts survive ca_CloseApi (so a test can read
 // them after the interface library closed); canapi_recorder_reset clears them. Injected records
 // belong to the open session and are dropped by ca_CloseApi.
@@ -54,6 +57,12 @@ CANAPI_RECORDER_EXPORT size_t canapi_recorder_pending(void);
 
 // The next `n` calls of ca_TransmitCanCard_1 return 0 (logged, not transmitted). n <= 0 clears.
 CANAPI_RECORDER_EXPORT void canapi_recorder_fail_transmits(int32_t n);
+// Non-zero: from now on every ca_TransmitCanCard_1 that would be accepted waits; 0 ends the hold
+// and lets the waiting ones through, accepted.
+CANAPI_RECORDER_EXPORT void canapi_recorder_hold_transmits(int32_t hold);
+// Transmits waiting for the hold to end (0 while nothing is held).
+CANAPI_RECORDER_EXPORT size_t canapi_recorder_held_transmits(void);
+
 // The next `n` calls of the named function return 0: one of "ca_ResetCanCard_1",
 // "ca_InitCanCard_1", "ca_Instruction_1", "ca_TransmitCanCard_1". 0 for any other name, else 1.
 CANAPI_RECORDER_EXPORT int32_t canapi_recorder_fail_calls(const char* function, int32_t n);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -29,7 +30,10 @@ public:
     bool ConsumeFailure(FailableCall call);
     void FailNext(FailableCall call, std::int32_t count);
 
+    // Waits while transmits are held (a bus whose queue takes no frames), then records it.
     void AddTransmit(const Record& record);
+    void HoldTransmits(bool hold);
+    std::size_t HeldTransmits() const;
     std::vector<Record> Transmits() const;
 
     // The recording session's queue, or null between sessions.
@@ -42,6 +46,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
     std::vector<Record> transmits_;
+    bool hold_transmits_ = false;
+    std::size_t held_transmits_ = 0;  // transmits waiting for the hold to end
+    std::condition_variable released_;
     std::array<std::int32_t, kFailableCalls> failures_{};
     ReceiveQueue* queue_ = nullptr;
 };
