@@ -139,21 +139,21 @@ public:
             return {};
         }
         switch (state_) {
-            case State::kIdle:
-                if (!IsBlockDownloadCommand(f, sdo::cmd::kBlockInitiate)) return {};
-                state_ = State::kInBlock;
-                return {{sdo::cmd::kBlockDownloadInitiateResponse, f[1], f[2], f[3], kBlockSize}};
-            case State::kInBlock: {
-                const std::uint8_t sequence = f[0] & sdo::cmd::kSequenceMask;
-                const bool last = (f[0] & sdo::cmd::kLastBlockSegment) != 0;
-                if (last) state_ = State::kEnding;
-                if (sequence != kBlockSize && !last) return {};
-                return {confirm(sequence)};
-            }
-            case State::kEnding:
-                if (!IsBlockDownloadCommand(f, sdo::cmd::kBlockEnd)) return {};
-                state_ = State::kIdle;
-                return {{0xA1}};
+        case State::kIdle:
+            if (!IsBlockDownloadCommand(f, sdo::cmd::kBlockInitiate)) return {};
+            state_ = State::kInBlock;
+            return {{sdo::cmd::kBlockDownloadInitiateResponse, f[1], f[2], f[3], kBlockSize}};
+        case State::kInBlock: {
+            const std::uint8_t sequence = f[0] & sdo::cmd::kSequenceMask;
+            const bool last = (f[0] & sdo::cmd::kLastBlockSegment) != 0;
+            if (last) state_ = State::kEnding;
+            if (sequence != kBlockSize && !last) return {};
+            return {confirm(sequence)};
+        }
+        case State::kEnding:
+            if (!IsBlockDownloadCommand(f, sdo::cmd::kBlockEnd)) return {};
+            state_ = State::kIdle;
+            return {{sdo::cmd::kBlockDownloadInitiateResponse | sdo::cmd::kBlockEnd}};  // the end taken
         }
         return {};
     }
@@ -228,7 +228,7 @@ TEST_F(SdoThroughStackTest, ConfirmationOfSegmentsNeverSentEndsTheWriteAtOnce) {
     if (HasFatalFailure()) return;
     BlockDownloadNode script;
     script.confirm = [first = true](std::uint8_t last) mutable {
-        if (!std::exchange(first, false)) return Frame8{sdo::cmd::kBlockConfirm, last, 127};
+        if (!std::exchange(first, false)) return Frame8{sdo::cmd::kBlockConfirm, last, BlockDownloadNode::kBlockSize};
         return Frame8{sdo::cmd::kBlockConfirm, 0x84, 0x7F};
     };
     const ScriptedNode node(script);
@@ -311,13 +311,14 @@ TEST_F(SdoThroughStackTest, ProgressIsPolledWhileTheBusHoldsTheDispatcherInABloc
         return percents;
     });
     const bool polled = polls.Ended(5s);
+    const std::size_t sent_while_held = SentOn(sdo::kRequestBase + kNode).size();
     canapi_recorder_hold_transmits(0);
     ASSERT_TRUE(polled) << "COMMPROGKLP waited for the bus";
     for (const std::int32_t percent : polls.Get()) {
         EXPECT_GE(percent, 0);
         EXPECT_LT(percent, 100);
     }
-    EXPECT_EQ(SentOn(sdo::kRequestBase + kNode).size(), 1u);  // only the initiation went out meanwhile
+    EXPECT_EQ(sent_while_held, 1u);  // the initiation; the block waited for the bus
 
     ASSERT_TRUE(write->Ended());
     EXPECT_FALSE(write->Get());  // written
