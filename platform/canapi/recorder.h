@@ -35,7 +35,8 @@ extern "C" {
 #define CANAPI_RECORDER_EXPORT
 #endif
 
-// Clears the log, the transmitted records, the failure counts and any injected record not yet read.
+// Clears the log, the transmitted records, the failure counts and any injected record not yet read,
+// and ends a hold on transmits.
 CANAPI_RECORDER_EXPORT void canapi_recorder_reset(void);
 
 // Number of logged calls.
