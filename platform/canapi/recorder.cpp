@@ -20,6 +20,8 @@ void Recorder::Reset() {
     failures_.fill(0);
     queue_full_ = false;
     room_.notify_all();
+    hold_transmits_ = false;
+    released_.notify_all();
     if (queue_ != nullptr) queue_->Clear();
 }
 
@@ -60,8 +62,22 @@ void Recorder::SetQueueFull(bool full) {
 }
 
 void Recorder::AddTransmit(const Record& record) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++held_transmits_;
+    released_.wait(lock, [&] { return !hold_transmits_; });
+    --held_transmits_;
     transmits_.push_back(record);
+}
+
+void Recorder::HoldTransmits(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_transmits_ = hold;
+    released_.notify_all();
+}
+
+std::size_t Recorder::HeldTransmits() const {
+    std::lock_guard lock(mutex_);
+    return hold_transmits_ ? held_transmits_ : 0;
 }
 
 std::vector<Record> Recorder::Transmits() const {
@@ -130,6 +146,10 @@ size_t canapi_recorder_pending(void) { return Recorder::Instance().Pending(); }
 void canapi_recorder_queue_full(int32_t full) { Recorder::Instance().SetQueueFull(full != 0); }
 
 void canapi_recorder_fail_transmits(int32_t n) { Recorder::Instance().FailNext(canapi::FailableCall::Transmit, n); }
+
+void canapi_recorder_hold_transmits(int32_t hold) { Recorder::Instance().HoldTransmits(hold != 0); }
+
+size_t canapi_recorder_held_transmits(void) { return Recorder::Instance().HeldTransmits(); }
 
 int32_t canapi_recorder_fail_calls(const char* function, int32_t n) {
     if (function == nullptr) return 0;

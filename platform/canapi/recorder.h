@@ -15,6 +15,9 @@
 //   - makes the next N calls of a function fail (return 0).
 //   - fills the adapter's transmit queue: transmits wait for room up to the session's transmit
 //     time-out (set by ca_Instruction_1) and fail when none comes.
+//   - holds transmits: each waits inside ca_TransmitCanCard_1, as on a bus whose queue takes no
+//     frames, until the hold ends (canapi_recorder_reset ends it too). A test must end the hold
+//     before the session closes: the close waits for the transmits.
 // The log, the transmitted records and the failure counts survive ca_CloseApi (so a test can read
 // them after the interface library closed); canapi_recorder_reset clears them. Injected records
 // belong to the open session and are dropped by ca_CloseApi.
@@ -34,7 +37,8 @@ extern "C" {
 #define CANAPI_RECORDER_EXPORT
 #endif
 
-// Clears the log, the transmitted records, the failure counts and any injected record not yet read.
+// Clears the log, the transmitted records, the failure counts and any injected record not yet read,
+// and ends a hold on transmits.
 CANAPI_RECORDER_EXPORT void canapi_recorder_reset(void);
 
 // Number of logged calls.
@@ -61,6 +65,12 @@ CANAPI_RECORDER_EXPORT void canapi_recorder_queue_full(int32_t full);
 
 // The next `n` calls of ca_TransmitCanCard_1 return 0 (logged, not transmitted). n <= 0 clears.
 CANAPI_RECORDER_EXPORT void canapi_recorder_fail_transmits(int32_t n);
+// Non-zero: from now on every ca_TransmitCanCard_1 that would be accepted waits; 0 ends the hold
+// and lets the waiting ones through, accepted.
+CANAPI_RECORDER_EXPORT void canapi_recorder_hold_transmits(int32_t hold);
+// Transmits waiting for the hold to end (0 while nothing is held).
+CANAPI_RECORDER_EXPORT size_t canapi_recorder_held_transmits(void);
+
 // The next `n` calls of the named function return 0: one of "ca_ResetCanCard_1",
 // "ca_InitCanCard_1", "ca_Instruction_1", "ca_TransmitCanCard_1". 0 for any other name, else 1.
 CANAPI_RECORDER_EXPORT int32_t canapi_recorder_fail_calls(const char* function, int32_t n);

@@ -35,7 +35,11 @@ public:
     bool WaitForRoom(std::chrono::milliseconds timeout);
     void SetQueueFull(bool full);
 
+    // Waits while transmits are held (a bus paused at a frame the test chose, with no time-out),
+    // then records it.
     void AddTransmit(const Record& record);
+    void HoldTransmits(bool hold);
+    std::size_t HeldTransmits() const;
     std::vector<Record> Transmits() const;
 
     // The recording session's queue, or null between sessions.
@@ -48,6 +52,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
     std::vector<Record> transmits_;
+    bool hold_transmits_ = false;
+    std::size_t held_transmits_ = 0;  // transmits waiting for the hold to end
+    std::condition_variable released_;
     std::array<std::int32_t, kFailableCalls> failures_{};
     bool queue_full_ = false;
     std::condition_variable room_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/canapi/canapi.h"
@@ -158,6 +160,36 @@ TEST_F(CanapiRecording, RequestedFailuresComeFirstThenCallsSucceed) {
     std::size_t transmit_lines = 0;
     for (const auto& line : canapi_recorder::Log()) transmit_lines += line.rfind("ca_TransmitCanCard_1(", 0) == 0;
     EXPECT_EQ(transmit_lines, 4u);  // failed attempts are logged too
+}
+
+// A held transmit waits, as on a bus whose queue takes no frames, and is accepted once the hold
+// ends; a reset ends a hold too, so a failed test cannot leave the next one's transmits waiting.
+TEST_F(CanapiRecording, HeldTransmitsWaitUntilTheHoldEnds) {
+    Open();
+    const Record frame = TransmitRecord(0x7A3, {0xA2, 1, 2});
+    for (const bool by_reset : {false, true}) {
+        SCOPED_TRACE(by_reset ? "ended by a reset" : "ended by the test");
+        canapi_recorder_hold_transmits(1);
+        auto transmit = std::async(std::launch::async, [&] { return ca_TransmitCanCard_1(1, 0, frame.data()); });
+        std::size_t held = 0;
+        for (int i = 0; i < 3000 && held == 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+            held = canapi_recorder_held_transmits();
+        }
+        ASSERT_EQ(held, 1u);
+        EXPECT_EQ(transmit.wait_for(50ms), std::future_status::timeout);
+        EXPECT_TRUE(canapi_recorder::Transmits().empty());
+        if (by_reset) {
+            canapi_recorder_reset();
+        } else {
+            canapi_recorder_hold_transmits(0);
+        }
+        EXPECT_EQ(transmit.get(), 1);
+        EXPECT_EQ(canapi_recorder_held_transmits(), 0u);
+        EXPECT_EQ(canapi_recorder::Transmits(), std::vector<Record>{frame});
+        canapi_recorder_reset();
+    }
+    EXPECT_EQ(ca_TransmitCanCard_1(1, 0, frame.data()), 1);  // no hold left
 }
 
 TEST_F(CanapiRecording, RefusesBadRecordsAndCallsOutsideASession) {
