@@ -69,6 +69,7 @@ struct Kernel {
     std::mutex calls_mutex;
     std::condition_variable calls_ended;
     int calls = 0;
+    std::function<void()> call_entry_pause;  // guarded by calls_mutex (OS_SetCallEntryPauseForTests)
     // Tests of tick-counting logic give the ticks themselves (OS_SetManualTicksForTests).
     std::atomic<bool> manual_ticks{false};
     std::atomic<std::uint64_t> manual_tick_count{0};
@@ -676,6 +677,12 @@ std::int32_t OS_SetSdoTimeoutMs(std::uint32_t timeout_ms) {
 
 void OS_SetManualTicksForTests(bool manual) { K().manual_ticks = manual; }
 
+void OS_SetCallEntryPauseForTests(std::function<void()> pause) {
+    Kernel& k = K();
+    std::lock_guard guard(k.calls_mutex);
+    k.call_entry_pause = std::move(pause);
+}
+
 void OS_TickForTests() {
     Kernel& k = K();
     ++k.manual_tick_count;
@@ -685,7 +692,9 @@ void OS_TickForTests() {
 StackCallScope::StackCallScope() {
     Kernel& k = K();
     std::lock_guard guard(k.calls_mutex);
-    entered_ = k.running && k.stop == 0;
+    const bool running = k.running;
+    if (k.call_entry_pause) k.call_entry_pause();
+    entered_ = running && k.stop == 0;
     if (entered_) ++k.calls;
 }
 

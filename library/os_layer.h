@@ -129,6 +129,11 @@ std::int32_t OS_SetSdoTimeoutMs(std::uint32_t timeout_ms);
 void OS_SetManualTicksForTests(bool manual);
 void OS_TickForTests();
 
+// Tests of races at the start of a call: `pause` runs in every StackCallScope between its two
+// looks at the stack's state, under the lock the close takes to begin, so a test can hold a call
+// there while the close goes on. Empty (no pause) by default; set while no call is made.
+void OS_SetCallEntryPauseForTests(std::function<void()> pause);
+
 // The stop flag: non-zero from the start of close_KLP; library loops end when they see it.
 bool OS_Stopping();
 // True after a fatal error until the stack is closed.

@@ -132,6 +132,7 @@ protected:
         }
         klp::OS_SetStackHooks({});
         klp::OS_SetManualTicksForTests(false);
+        klp::OS_SetCallEntryPauseForTests({});
         klp::SetTraceMask(0);
         klp::USB_SetReleasePauseForTests(2500ms);
         unsetenv("QBK_MODULE_CANAPI");
