@@ -290,6 +290,7 @@ std::optional<CloseFailure> Shutdown(Kernel& k, bool adapter_exists, bool sdo_cl
     k.running = false;
     k.fault_resumed = false;
     k.broken = false;
+    // Cleared last, once the stack no longer runs: StackCallScope relies on this order.
     k.stop = 0;
     return std::nullopt;
 }
@@ -692,9 +693,13 @@ void OS_TickForTests() {
 StackCallScope::StackCallScope() {
     Kernel& k = K();
     std::lock_guard guard(k.calls_mutex);
-    const bool running = k.running;
+    // The stop flag first. It is set under this mutex, so a clear flag means no close has begun;
+    // and a close clears it only after the stack stopped running, so a call that finds it clear
+    // and the stack running has a running stack. Looking the other way round, a call could see
+    // the stack running, then the flag a finished close had just cleared.
+    const bool stopping = k.stop != 0;
     if (k.call_entry_pause) k.call_entry_pause();
-    entered_ = running && k.stop == 0;
+    entered_ = !stopping && k.running;
     if (entered_) ++k.calls;
 }
 

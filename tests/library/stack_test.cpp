@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/os_layer.h"
@@ -171,6 +174,41 @@ TEST_F(StackStartStopTest, DispatcherSendingDuringTheCloseIsSafe) {
     EXPECT_EQ(
         std::find_if(closed, log.end(), [](const std::string& l) { return l.rfind("ca_TransmitCanCard_1", 0) == 0; }),
         log.end());
+    ExpectNothingLeft();
+}
+
+TEST_F(StackStartStopTest, CallBeginningAsTheCloseEndsIsRefused) {
+    // A call of another thread begins once the close no longer waits for calls, and the close
+    // runs to its end while the call is still deciding whether it may enter. It must be refused:
+    // the send token and the threads it would use are gone.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool call_held = false;
+    bool close_ended = false;
+    std::atomic<bool> entered{false};
+    klp::OS_SetCallEntryPauseForTests([&] {
+        std::unique_lock lock(mutex);
+        call_held = true;
+        changed.notify_all();
+        changed.wait_for(lock, klp_test::kPatience, [&] { return close_ended; });
+    });
+    std::jthread caller;
+    klp::StackHooks hooks = Hooks();
+    hooks.free_fault_list = [&] {
+        caller = std::jthread([&] { entered = static_cast<bool>(klp::StackCallScope()); });
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, klp_test::kPatience, [&] { return call_held; });
+    };
+    Open(hooks);
+    klp::close_KLP();
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_TRUE(call_held);
+        close_ended = true;
+    }
+    changed.notify_all();
+    caller.join();
+    EXPECT_FALSE(entered) << "a call entered the closed stack";
     ExpectNothingLeft();
 }
 
