@@ -80,9 +80,16 @@ std::size_t Recorder::HeldTransmits() const {
     return hold_transmits_ ? held_transmits_ : 0;
 }
 
-std::vector<Record> Recorder::Transmits() const {
+std::size_t Recorder::TransmitCount() const {
     std::lock_guard lock(mutex_);
-    return transmits_;
+    return transmits_.size();
+}
+
+bool Recorder::Transmit(std::size_t index, Record& record) const {
+    std::lock_guard lock(mutex_);
+    if (index >= transmits_.size()) return false;
+    record = transmits_[index];
+    return true;
 }
 
 void Recorder::Attach(ReceiveQueue* queue) {
@@ -125,12 +132,12 @@ size_t canapi_recorder_log_line(size_t index, char* buffer, size_t size) {
     return line.size();
 }
 
-size_t canapi_recorder_transmit_count(void) { return Recorder::Instance().Transmits().size(); }
+size_t canapi_recorder_transmit_count(void) { return Recorder::Instance().TransmitCount(); }
 
 int32_t canapi_recorder_transmit(size_t index, uint32_t* record) {
-    const auto transmits = Recorder::Instance().Transmits();
-    if (index >= transmits.size() || record == nullptr) return 0;
-    std::memcpy(record, transmits[index].data(), sizeof(canapi::Record));
+    canapi::Record copy{};
+    if (record == nullptr || !Recorder::Instance().Transmit(index, copy)) return 0;
+    std::memcpy(record, copy.data(), sizeof(canapi::Record));
     return 1;
 }
 

@@ -40,7 +40,11 @@ public:
     void AddTransmit(const Record& record);
     void HoldTransmits(bool hold);
     std::size_t HeldTransmits() const;
-    std::vector<Record> Transmits() const;
+    // One accepted transmit at a time, so that a reader walking them while senders add more
+    // copies each once and holds the lock only briefly.
+    std::size_t TransmitCount() const;
+    // False when `index` is out of range.
+    bool Transmit(std::size_t index, Record& record) const;
 
     // The recording session's queue, or null between sessions.
     void Attach(ReceiveQueue* queue);

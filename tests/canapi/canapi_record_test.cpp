@@ -192,6 +192,27 @@ TEST_F(CanapiRecording, HeldTransmitsWaitUntilTheHoldEnds) {
     EXPECT_EQ(ca_TransmitCanCard_1(1, 0, frame.data()), 1);  // no hold left
 }
 
+TEST_F(CanapiRecording, TransmitsAreReadOneByIndex) {
+    Open();
+    const Record first = TransmitRecord(0x101, {1}), second = TransmitRecord(0x102, {2, 3}, true);
+    ASSERT_EQ(ca_TransmitCanCard_1(1, 0, first.data()), 1);
+    ASSERT_EQ(ca_TransmitCanCard_1(1, 0, second.data()), 1);
+    EXPECT_EQ(canapi_recorder_transmit_count(), 2u);
+    Record read{};
+    ASSERT_EQ(canapi_recorder_transmit(1, read.data()), 1);
+    EXPECT_EQ(read, second);
+    // Past the end or without room for the copy: nothing is written.
+    Record untouched{};
+    untouched.fill(0xA5);
+    read = untouched;
+    EXPECT_EQ(canapi_recorder_transmit(2, read.data()), 0);
+    EXPECT_EQ(read, untouched);
+    EXPECT_EQ(canapi_recorder_transmit(0, nullptr), 0);
+    canapi_recorder_reset();
+    EXPECT_EQ(canapi_recorder_transmit_count(), 0u);
+    EXPECT_EQ(canapi_recorder_transmit(0, read.data()), 0);
+}
+
 TEST_F(CanapiRecording, RefusesBadRecordsAndCallsOutsideASession) {
     const Record good = TransmitRecord(0x100, {1});
     EXPECT_EQ(ca_ResetCanCard_1(), 0);
