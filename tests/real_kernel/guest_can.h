@@ -47,12 +47,16 @@ inline std::string SetQueue(int frames, bool modelled_bus) {
 
 // A bus that stops taking frames while the library sends: the token bucket in front of can0's
 // queue falls to a byte a second (one frame every 16 s), so the queue of `frames` behind it stays
-// full, as it does when the only other node is switched off mid-transfer. `stalled` false gives
-// the modelled bus its rate back. Only after SetQueue(frames, true). What failed, or empty.
+// full, as it does when the only other node is switched off mid-transfer. `stalled` false ends the
+// stall as a controller restarted after it does: the bus at its rate again behind an empty queue
+// (the frames held are dropped). Changing the bucket's rate back would leave its timer where the
+// slow rate put it, so the held frames would wait up to 16 s more for the next frame to kick
+// them. Only after SetQueue(frames, true). What failed, or empty.
 inline std::string SetStalled(bool stalled, int frames) {
+    if (!stalled) return SetQueue(frames, true);
     // A change of the bucket sets the limit of the queue behind it, counted in frames there.
-    return Tool("tc", {"qdisc", "change", "dev", "can0", "root", "handle", "1:", "tbf", "rate",
-                       stalled ? "8bit" : "250kbit", "burst", "32", "limit", std::to_string(frames)});
+    return Tool("tc", {"qdisc", "change", "dev", "can0", "root", "handle", "1:", "tbf", "rate", "8bit", "burst", "32",
+                       "limit", std::to_string(frames)});
 }
 
 inline std::string ReadLine(const std::string& path) {
