@@ -33,6 +33,20 @@
 
 namespace {
 
+// The toolkit's own save dialog's type box, name field and Save button, found by their names.
+struct SaveDialogParts {
+    explicit SaveDialogParts(QFileDialog& dialog)
+        : types(dialog.findChild<QComboBox*>("fileTypeCombo")), name(dialog.findChild<QLineEdit*>("fileNameEdit")) {
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox"))
+            save = buttons->button(QDialogButtonBox::Save);
+    }
+    explicit operator bool() const { return types != nullptr && name != nullptr && save != nullptr; }
+
+    QComboBox* types = nullptr;
+    QLineEdit* name = nullptr;
+    QPushButton* save = nullptr;
+};
+
 using test_support::NamesIn;
 
 namespace fs = std::filesystem;
@@ -129,11 +143,11 @@ TEST_F(SaveAsDialog, TheTypePickedInTheTypeBoxDecidesWhatIsWritten) {
         std::string seen_ext;
         bool driven = false;
         auto keep = app_test::WhenFileDialogShows([&](QFileDialog& dialog) {
-            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
-            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-            QPushButton* save = buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (types == nullptr || name == nullptr || save == nullptr) return dialog.reject();
+            const SaveDialogParts parts(dialog);
+            if (!parts) return dialog.reject();
+            QComboBox* types = parts.types;
+            QLineEdit* name = parts.name;
+            QPushButton* save = parts.save;
             types->setFocus();
             for (Qt::Key key : c.type_keys) QTest::keyClick(types, key);
             seen_ext = form.FileSaveAs->Dialog()->DefaultExt();
@@ -268,11 +282,11 @@ TEST_F(SaveAsDialog, ReplacingDownloadFilesAsksAboutTheFilesWrittenOnce) {
         bool open_after_no = false;
         std::vector<std::string> questions;
         auto keep = app_test::WhenFileDialogShows([&](QFileDialog& dialog) {
-            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
-            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-            QPushButton* save = buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (types == nullptr || name == nullptr || save == nullptr) return dialog.reject();
+            const SaveDialogParts parts(dialog);
+            if (!parts) return dialog.reject();
+            QComboBox* types = parts.types;
+            QLineEdit* name = parts.name;
+            QPushButton* save = parts.save;
             types->setFocus();
             QTest::keyClick(types, Qt::Key_Down);
             name->setFocus();
